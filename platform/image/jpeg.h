@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/runtime/exceptions.h"
+
+namespace platform {
+
+// Data that is not a decodable image.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct JpegInfo {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t Components = 0;
+    bool Progressive = false;
+};
+
+// Top-down rows, one 0xFFRRGGBB word per pixel (B,G,R,A bytes in memory on little-endian: QImage::Format_RGB32
+// and a 32-bit Windows DIB alike).
+struct Bitmap32 {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<std::uint32_t> Pixels;
+};
+
+// Reads only the header. Throws EInvalidGraphic.
+JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data);
+
+// Decodes the whole image; data that ends early is an error, not a partly grey picture. Throws EInvalidGraphic.
+Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data);
+
+}  // namespace platform

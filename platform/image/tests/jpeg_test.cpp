@@ -1,0 +1,206 @@
+#include "platform/image/jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include <jpeglib.h>
+
+#include "testsupport/row_name.h"
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const Bytes& Background() {
+    static const Bytes data = ReadFile(ARTWORK_DIR "/background.jpg");
+    return data;
+}
+
+// A small solid-colour baseline JPEG, 1 or 3 components.
+Bytes Encode(int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    constexpr JDIMENSION kWidth = 24;
+    constexpr JDIMENSION kHeight = 16;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row;
+    for (JDIMENSION x = 0; x < kWidth; ++x) {
+        if (components == 1) {
+            row.push_back(r);
+        } else {
+            row.insert(row.end(), {r, g, b});
+        }
+    }
+    while (cinfo.next_scanline < kHeight) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes result(buffer, buffer + size);
+    std::free(buffer);
+    return result;
+}
+
+struct Rgb {
+    int R, G, B;
+};
+
+Rgb At(const Bitmap32& bitmap, int x, int y) {
+    const std::uint32_t pixel = bitmap.Pixels.at(static_cast<std::size_t>(y * bitmap.Width + x));
+    EXPECT_EQ(pixel >> 24, 0xFFu) << "alpha at " << x << "," << y;
+    return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>(pixel & 0xFF)};
+}
+
+TEST(DecodeJpeg, CommittedPictureHasBlackCornersAndCyanCentre) {
+    const Bitmap32 bitmap = DecodeJpeg(Background());
+    ASSERT_EQ(bitmap.Width, 701);
+    ASSERT_EQ(bitmap.Height, 521);
+    ASSERT_EQ(bitmap.Pixels.size(), 701u * 521u);
+    for (auto [x, y] : {std::pair{0, 0}, {700, 0}, {0, 520}, {700, 520}}) {
+        const Rgb corner = At(bitmap, x, y);
+        EXPECT_LE(corner.R + corner.G + corner.B, 6) << x << "," << y;
+    }
+    // The glowing disc, averaged over its middle.
+    Rgb centre{0, 0, 0};
+    int count = 0;
+    for (int y = 315; y <= 375; ++y) {
+        for (int x = 315; x <= 375; ++x, ++count) {
+            const Rgb c = At(bitmap, x, y);
+            centre = {centre.R + c.R, centre.G + c.G, centre.B + c.B};
+        }
+    }
+    centre = {centre.R / count, centre.G / count, centre.B / count};
+    EXPECT_GE(centre.G, 150);
+    EXPECT_GE(centre.B, 150);
+    EXPECT_LE(centre.R + 40, centre.G);
+}
+
+TEST(DecodeJpeg, WritesRedGreenBlueIntoTheirBytes) {
+    const Bitmap32 colour = DecodeJpeg(Encode(3, 200, 40, 90));
+    ASSERT_EQ(colour.Width, 24);
+    ASSERT_EQ(colour.Height, 16);
+    const Rgb c = At(colour, 5, 7);
+    EXPECT_NEAR(c.R, 200, 6);
+    EXPECT_NEAR(c.G, 40, 6);
+    EXPECT_NEAR(c.B, 90, 6);
+
+    const Bitmap32 grey = DecodeJpeg(Encode(1, 120, 0, 0));
+    const Rgb g = At(grey, 23, 15);
+    EXPECT_NEAR(g.R, 120, 3);
+    EXPECT_EQ(g.G, g.R);
+    EXPECT_EQ(g.B, g.R);
+}
+
+TEST(ReadJpegInfo, ReportsTheCommittedPictureHeader) {
+    const JpegInfo info = ReadJpegInfo(Background());
+    EXPECT_EQ(info.Width, 701);
+    EXPECT_EQ(info.Height, 521);
+    EXPECT_EQ(info.Components, 3);
+    EXPECT_TRUE(info.Progressive);
+
+    const JpegInfo grey = ReadJpegInfo(Encode(1, 0, 0, 0));
+    EXPECT_EQ(grey.Components, 1);
+    EXPECT_FALSE(grey.Progressive);
+}
+
+// Bad data: every row must throw EInvalidGraphic (never crash, never a half-grey picture).
+struct BadData {
+    std::string_view name;
+    Bytes data;
+    std::u16string_view message;  // empty: any message
+};
+
+Bytes Cut(double fraction) {
+    const Bytes& full = Background();
+    return Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(full.size()) * fraction));
+}
+
+Bytes Random() {
+    std::mt19937 generator(12345);
+    Bytes data(4096);
+    for (auto& byte : data) {
+        byte = static_cast<std::uint8_t>(generator());
+    }
+    return data;
+}
+
+// The picture with the frame header claiming no rows.
+Bytes ZeroHeight() {
+    Bytes data = Background();
+    for (std::size_t i = 2; i + 6 < data.size(); ++i) {
+        if (data[i] == 0xFF && (data[i + 1] == 0xC0 || data[i + 1] == 0xC2)) {
+            data[i + 5] = 0;
+            data[i + 6] = 0;
+            return data;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return data;
+}
+
+std::vector<BadData> BadDataRows() {
+    const Bytes& full = Background();
+    return {
+        {"Empty", {}, u"Not a JPEG image: the data is empty"},
+        {"Random", Random(), u"Not a JPEG image"},
+        {"PngSignature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'}, u"Not a JPEG image"},
+        {"StartMarkerOnly", {0xFF, 0xD8}, u""},
+        {"CutInHeader", Bytes(full.begin(), full.begin() + 40), u""},
+        {"CutInFirstScan", Cut(0.05), u"JPEG data is cut short"},
+        {"CutHalfway", Cut(0.5), u"JPEG data is cut short"},
+        {"CutInLastScan", Cut(0.95), u"JPEG data is cut short"},
+        {"CutBeforeEndMarker", Bytes(full.begin(), full.end() - 2), u"JPEG data is cut short"},
+        {"ZeroHeight", ZeroHeight(), u""},
+    };
+}
+
+class DecodeBadData : public testing::TestWithParam<BadData> {};
+
+TEST_P(DecodeBadData, ThrowsInvalidGraphic) {
+    const BadData& row = GetParam();
+    try {
+        DecodeJpeg(row.data);
+        FAIL() << "decoded without an error";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_FALSE(error.Message().empty());
+        if (!row.message.empty()) {
+            EXPECT_EQ(error.Message(), row.message);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg, DecodeBadData, testing::ValuesIn(BadDataRows()), RowName());
+
+TEST(ReadJpegInfo, RejectsDataWithoutAHeader) {
+    for (const Bytes& data : {Bytes{}, Random(), Bytes{0xFF, 0xD8}, Bytes(Background().begin(), Background().begin() + 40)}) {
+        EXPECT_THROW(ReadJpegInfo(data), EInvalidGraphic);
+    }
+}
+
+}  // namespace
+}  // namespace platform
