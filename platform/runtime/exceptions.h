@@ -25,3 +25,13 @@ public:
 };
 
 }  // namespace platform
+
+namespace platform {
+
+// An embedded resource that the executable does not hold.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/form.h"
+
+namespace platform {
+
+namespace backend {
+class ApplicationPeer;
+}
+
+// The one application object: it owns the forms, runs the event loop and reports every exception
+// that escapes an event handler. Constructing it makes it the global `Application`.
+class TApplication {
+public:
+    TApplication(int argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+    // The main form owns the taskbar button; every other form is owned by the main form.
+    bool MainFormOnTaskBar = false;
+
+    // Creates a form of type T into `reference`. The first one created becomes the main form.
+    template <typename T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        AddForm(std::move(form));
+    }
+
+    // Shows the main form and dispatches events until Terminate.
+    void Run();
+    // The loop ends once the event in hand is finished.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    TForm* MainForm() const { return mainForm_; }
+    TForm* ActiveForm() const;
+    const std::u16string& Title() const { return title_; }
+
+    // The error report: the exception's message in a modal box with the stop icon, captioned with the title.
+    void HandleException(std::exception_ptr exception);
+    void ShowException(const std::exception& exception);
+
+    // Destroys the forms, the last created first.
+    void DestroyForms();
+
+private:
+    void AddForm(std::unique_ptr<TForm> form);
+
+    std::unique_ptr<backend::ApplicationPeer> peer_;
+    std::u16string title_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+}  // namespace platform

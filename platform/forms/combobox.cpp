@@ -1,0 +1,60 @@
+#include "platform/forms/combobox.h"
+
+#include "platform/forms/backend.h"
+#include "platform/forms/form.h"
+#include "platform/forms/rules/completion.h"
+
+namespace platform {
+
+TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
+    : TWinControl(parent, {d.Left, d.Top, d.Width, 0}, d.Font, d.TabOrder),
+      items_(d.Items),
+      dropDownCount_(d.DropDownCount),
+      peer_(backend::CreateComboBoxPeer(*this, parent.Peer())) {
+    peer_->SetItems(items_);
+    peer_->SetDropDownCount(dropDownCount_);
+    peer_->SetState(-1, d.Text);
+    InitPeer();
+    FitHeight();
+}
+
+TComboBox::~TComboBox() = default;
+
+backend::ControlPeer& TComboBox::Peer() const { return *peer_; }
+
+std::u16string TComboBox::Text() const { return peer_->Text(); }
+
+void TComboBox::SetItemIndex(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) index = -1;
+    itemIndex_ = index;
+    peer_->SetState(index, index < 0 ? std::u16string_view() : items_[static_cast<std::size_t>(index)]);
+}
+
+void TComboBox::SetText(std::u16string_view text) {
+    const auto found = FindItem(items_, text);
+    itemIndex_ = found ? static_cast<std::int32_t>(*found) : -1;
+    peer_->SetState(itemIndex_, text);
+}
+
+bool TComboBox::CharacterTyped(std::u16string_view textBeforeSelection, std::u16string_view typed) {
+    const auto completion = CompleteTyping(items_, textBeforeSelection, typed);
+    if (!completion) return false;
+    itemIndex_ = static_cast<std::int32_t>(completion->ItemIndex);
+    peer_->SetState(itemIndex_, completion->Text);
+    peer_->SetSelection(completion->SelStart, completion->Text.size() - completion->SelStart);
+    return true;
+}
+
+void TComboBox::TextEdited(std::u16string_view text) {
+    const auto found = FindItem(items_, text);
+    itemIndex_ = found ? static_cast<std::int32_t>(*found) : -1;
+    peer_->SetState(itemIndex_, text);
+}
+
+void TComboBox::ItemChosen(std::int32_t index) { SetItemIndex(index); }
+
+void TComboBox::FontChanged() { FitHeight(); }
+
+void TComboBox::FitHeight() { SetBounds(Left(), Top(), Width(), peer_->Height()); }
+
+}  // namespace platform

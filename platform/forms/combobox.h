@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/control.h"
+
+namespace platform {
+
+namespace backend {
+class ComboBoxPeer;
+}
+
+struct ComboBoxDescription {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 145;
+    std::u16string Text;  // shown while no item is selected
+    std::vector<std::u16string> Items;
+    std::int32_t DropDownCount = 8;  // rows of the open list
+    std::optional<TFont> Font;
+    std::int32_t TabOrder = 0;
+};
+
+// An editable drop-down list that completes what is typed to the first item beginning with it.
+// The selected item always agrees with the field: it is the item whose text the field holds
+// (ignoring case), or none. Its height follows from its font.
+class TComboBox : public TWinControl {
+public:
+    TComboBox(TForm& parent, const ComboBoxDescription& description);
+    ~TComboBox() override;
+
+    const std::vector<std::u16string>& Items() const { return items_; }
+    // The selected item's position, -1 when none is.
+    std::int32_t ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(std::int32_t index);
+    std::u16string Text() const;
+    void SetText(std::u16string_view text);
+    std::int32_t DropDownCount() const { return dropDownCount_; }
+
+    // Called by the backend. A character typed with `textBeforeSelection` in front of the caret or the
+    // highlighted part; true when it completed to an item (the backend then types nothing itself).
+    bool CharacterTyped(std::u16string_view textBeforeSelection, std::u16string_view typed);
+    // The user changed the field's text in any other way (typing without a match, deleting, pasting).
+    void TextEdited(std::u16string_view text);
+    // The user chose an item from the list or stepped to one with the arrow keys.
+    void ItemChosen(std::int32_t index);
+
+    backend::ControlPeer& Peer() const override;
+
+private:
+    void FontChanged() override;
+    void FitHeight();
+
+    std::vector<std::u16string> items_;
+    std::int32_t itemIndex_ = -1;
+    std::int32_t dropDownCount_;
+    std::unique_ptr<backend::ComboBoxPeer> peer_;
+};
+
+}  // namespace platform

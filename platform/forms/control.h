@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/forms/graphics.h"
+#include "platform/forms/object.h"
+#include "platform/forms/rules/centring.h"
+
+namespace platform {
+
+class TForm;
+namespace backend {
+class ControlPeer;
+}
+
+// A control on a form. The form owns it (controls are the form's members) and it lives as long as the form.
+class TControl : public TObject {
+public:
+    std::int32_t Left() const { return bounds_.Left; }
+    std::int32_t Top() const { return bounds_.Top; }
+    std::int32_t Width() const { return bounds_.Width; }
+    std::int32_t Height() const { return bounds_.Height; }
+    const TRect& BoundsRect() const { return bounds_; }
+    void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+
+    TForm& Parent() const { return parent_; }
+    virtual backend::ControlPeer& Peer() const = 0;
+
+protected:
+    // `font` empty: the parent form's font.
+    TControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font);
+    // Called once the derived class has its peer, to push the common properties to it.
+    virtual void InitPeer();
+    virtual void BoundsChanged() {}
+    virtual void FontChanged() {}
+
+private:
+    TForm& parent_;
+    TRect bounds_;
+    bool visible_ = true;
+    TFont font_;
+};
+
+// A control that takes the keyboard focus, in its form's tab order.
+class TWinControl : public TControl {
+public:
+    std::int32_t TabOrder() const { return tabOrder_; }
+
+protected:
+    TWinControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, std::int32_t tabOrder);
+    ~TWinControl() override;
+    void InitPeer() override;
+
+private:
+    std::int32_t tabOrder_;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+// Drives the real widgets as a user would, for tests; no toolkit type leaks out of here.
+
+#include <string>
+#include <string_view>
+
+#include "platform/forms/rules/centring.h"
+#include "platform/image/jpeg.h"
+
+namespace platform {
+class TControl;
+class TForm;
+struct TFont;
+}  // namespace platform
+
+namespace platform::drive {
+
+// Delivers whatever events are pending.
+void ProcessEvents();
+// A press and release of the left mouse button at a point of the control (its centre by default).
+void Click(TControl& control);
+void Click(TControl& control, TPoint point);
+// What the title bar's close button does: the window system asks the window to close.
+void RequestClose(TForm& form);
+// The user drags the window so that its frame's top-left corner is at `topLeft`.
+void MoveWindow(TForm& form, TPoint topLeft);
+// Key presses of each character into the control, as a keyboard sends them.
+void TypeKeys(TControl& control, std::u16string_view text);
+// The keys Tab, Return and so on, by their names.
+void PressKey(TControl& control, std::string_view keyName);
+// Text that an input method commits into the control, as a Russian keyboard layout does.
+void CommitText(TControl& control, std::u16string_view text);
+bool HasFocus(TControl& control);
+// The form's client area as drawn.
+Bitmap32 Grab(TForm& form);
+// The family the toolkit actually draws for the font.
+std::u16string ResolvedFamily(const TFont& font);
+
+}  // namespace platform::drive

@@ -1,0 +1,114 @@
+#include "platform/forms/form.h"
+
+#include <algorithm>
+
+#include "platform/forms/application.h"
+#include "platform/forms/backend.h"
+#include "platform/forms/control.h"
+#include "platform/forms/image.h"
+
+namespace platform {
+namespace {
+
+backend::FormPeer* OwnerPeer() {
+    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    return main != nullptr ? &main->Peer() : nullptr;
+}
+
+}  // namespace
+
+TForm::TForm(const FormDescription& d)
+    : caption_(d.Caption),
+      clientWidth_(d.ClientWidth),
+      clientHeight_(d.ClientHeight),
+      color_(d.Color),
+      font_(d.Font),
+      borderStyle_(d.BorderStyle),
+      position_(d.Position),
+      visibleAtStart_(d.Visible),
+      peer_(backend::CreateFormPeer(*this, OwnerPeer())) {
+    peer_->SetCaption(caption_);
+    peer_->SetBorderStyle(borderStyle_);
+    peer_->SetClientSize(clientWidth_, clientHeight_);
+    peer_->SetColor(color_);
+    if (!d.Icon.empty()) peer_->SetIcon(d.Icon);
+}
+
+// Controls are members of the derived form and are gone by now; the peer goes last.
+TForm::~TForm() = default;
+
+void TForm::SetCaption(std::u16string_view caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    peer_->SetCaption(caption_);
+}
+
+void TForm::SetClientSize(std::int32_t width, std::int32_t height) {
+    peer_->SetClientSize(width, height);
+    ClientResized(width, height);
+}
+
+TPoint TForm::FramePosition() const {
+    const TRect frame = peer_->FrameBounds();
+    return {frame.Left, frame.Top};
+}
+
+bool TForm::Visible() const { return peer_->IsVisible(); }
+bool TForm::Active() const { return peer_->IsActive(); }
+
+void TForm::Show() {
+    if (Visible()) return;
+    const bool centre = !shownBefore_ && position_ == TPosition::poDesktopCenter;
+    if (centre) CentreFrame();
+    shownBefore_ = true;
+    peer_->Show();
+    // The frame's size may be known only once the window is shown: centre again by the real one.
+    if (centre) CentreFrame();
+    DispatchEvent(OnShow, this);
+}
+
+void TForm::CentreFrame() {
+    const TRect frame = peer_->FrameBounds();
+    const TPoint centred = CentreOnDesktop(peer_->Desktop(), frame.Width, frame.Height);
+    if (centred != TPoint{frame.Left, frame.Top}) peer_->MoveFrameTo(centred);
+}
+
+void TForm::Hide() { peer_->Hide(); }
+
+void TForm::Close() {
+    Hide();
+    if (IsMainForm()) Application->Terminate();
+}
+
+bool TForm::IsMainForm() const { return Application != nullptr && Application->MainForm() == this; }
+
+void TForm::CloseRequested() {
+    DispatchAction([this] { Close(); });
+}
+
+void TForm::ClientResized(std::int32_t width, std::int32_t height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    for (TImage* image : alignedImages_) image->ParentResized(width, height);
+}
+
+void TForm::AddWinControl(TWinControl& control) {
+    winControls_.push_back(&control);
+    UpdateTabOrder();
+}
+
+void TForm::RemoveWinControl(TWinControl& control) {
+    std::erase(winControls_, &control);
+}
+
+void TForm::UpdateTabOrder() {
+    std::vector<TWinControl*> ordered = winControls_;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    std::vector<backend::ControlPeer*> peers;
+    peers.reserve(ordered.size());
+    for (TWinControl* control : ordered) peers.push_back(&control->Peer());
+    peer_->SetTabOrder(peers);
+}
+
+}  // namespace platform

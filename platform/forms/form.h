@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/graphics.h"
+#include "platform/forms/object.h"
+#include "platform/forms/rules/centring.h"
+
+namespace platform {
+
+namespace backend {
+class FormPeer;
+}
+class TWinControl;
+class TImage;
+
+enum class TBorderStyle : std::uint8_t {
+    bsSizeable,  // the user can resize it by dragging its frame
+    bsSingle,    // a fixed frame: no resizing by dragging, minimise and maximise stay
+};
+
+enum class TPosition : std::uint8_t {
+    poDesigned,       // stays where the window system puts it
+    poDesktopCenter,  // centred on the desktop when first shown
+};
+
+struct FormDescription {
+    std::u16string Caption;
+    std::int32_t ClientWidth = 0;
+    std::int32_t ClientHeight = 0;
+    TColor Color = clBtnFace;
+    TFont Font;  // what controls without a font of their own use
+    TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
+    TPosition Position = TPosition::poDesigned;
+    bool Visible = false;
+    std::u16string Icon;  // embedded icon resource; empty: the application's icon
+};
+
+// A top-level window. The first form the application creates is its main form; every later one is
+// owned by the main form: it has no taskbar button of its own and stays in front of the main form.
+class TForm : public TObject {
+public:
+    explicit TForm(const FormDescription& description);
+    ~TForm() override;
+
+    const std::u16string& Caption() const { return caption_; }
+    void SetCaption(std::u16string_view caption);
+    std::int32_t ClientWidth() const { return clientWidth_; }
+    std::int32_t ClientHeight() const { return clientHeight_; }
+    void SetClientSize(std::int32_t width, std::int32_t height);
+    TColor Color() const { return color_; }
+    const TFont& Font() const { return font_; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    TPosition Position() const { return position_; }
+    // The frame's top-left corner on the desktop.
+    TPoint FramePosition() const;
+
+    bool Visible() const;
+    bool Active() const;
+    // Makes the form visible and brings it to the front; an already visible form stays as it is.
+    void Show();
+    void Hide();
+    // The main form's close ends the application; any other form only hides, keeping its state.
+    void Close();
+
+    // Runs each time the form becomes visible.
+    TNotifyEvent OnShow;
+
+    bool IsMainForm() const;
+    // Whether the form shows itself as soon as the application has created it.
+    bool VisibleAtStart() const { return visibleAtStart_; }
+    backend::FormPeer& Peer() const { return *peer_; }
+
+    // Called by the backend.
+    void CloseRequested();
+    void ClientResized(std::int32_t width, std::int32_t height);
+
+private:
+    friend class TWinControl;
+    friend class TImage;
+    void AddWinControl(TWinControl& control);
+    void RemoveWinControl(TWinControl& control);
+    void UpdateTabOrder();
+    void CentreFrame();
+
+    std::u16string caption_;
+    std::int32_t clientWidth_;
+    std::int32_t clientHeight_;
+    TColor color_;
+    TFont font_;
+    TBorderStyle borderStyle_;
+    TPosition position_;
+    bool visibleAtStart_;
+    bool shownBefore_ = false;
+    std::vector<TWinControl*> winControls_;
+    std::vector<TImage*> alignedImages_;
+    std::unique_ptr<backend::FormPeer> peer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/forms/control.h"
+
+namespace platform {
+
+namespace backend {
+class LabelPeer;
+}
+
+struct LabelDescription {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::u16string Caption;
+    std::optional<TFont> Font;  // empty: the form's font
+    bool AutoSize = true;       // the label takes the size of its caption, on one line
+    TAlignment Alignment = TAlignment::taLeftJustify;
+    TTextLayout Layout = TTextLayout::tlTop;
+    bool WordWrap = false;
+};
+
+// Text drawn straight onto whatever lies behind it, clipped at the label's edges.
+class TLabel : public TControl {
+public:
+    TLabel(TForm& parent, const LabelDescription& description);
+    ~TLabel() override;
+
+    const std::u16string& Caption() const { return caption_; }
+    void SetCaption(std::u16string_view caption);
+
+    bool AutoSize() const { return autoSize_; }
+    TAlignment Alignment() const { return alignment_; }
+    TTextLayout Layout() const { return layout_; }
+    bool WordWrap() const { return wordWrap_; }
+
+    TNotifyEvent OnClick;
+    // What a click on the label does; the backend calls it for the user's click.
+    void Click();
+
+    backend::ControlPeer& Peer() const override;
+
+private:
+    void FontChanged() override;
+    void FitToText();
+
+    std::u16string caption_;
+    bool autoSize_;
+    TAlignment alignment_;
+    TTextLayout layout_;
+    bool wordWrap_;
+    std::unique_ptr<backend::LabelPeer> peer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMessageBox>
+#include <QResource>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/form.h"
+#include "platform/qt/qt_support.h"
+#include "platform/runtime/exceptions.h"
+
+namespace platform::qt {
+namespace {
+
+// The Tahoma of fonts-wine lies outside fontconfig's search path; registering it for this process
+// alone changes no system file. Without it the toolkit falls back to a default sans font.
+void RegisterFonts() {
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+        const QString path = QStringLiteral(PLATFORM_WINE_FONT_DIR "/") + QLatin1String(file);
+        if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+    }
+}
+
+bool DisplayAvailable() {
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+class QtApplicationPeer final : public backend::ApplicationPeer {
+public:
+    explicit QtApplicationPeer(char* program) : argv_{program, nullptr}, app_(argc_, argv_) {
+        // The main form decides when the program ends, not the last visible window.
+        QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setDesktopFileName(QStringLiteral(PLATFORM_DESKTOP_FILE_NAME));
+        RegisterFonts();
+    }
+
+    std::u16string ExecutablePath() const override { return FromQString(QCoreApplication::applicationFilePath()); }
+    std::u16string_view PathSeparators() const override { return u"/"; }
+
+    void SetIcon(std::u16string_view resourceName) override {
+        const QString path = QStringLiteral(":/") + ToQString(resourceName);
+        if (QFile::exists(path)) QApplication::setWindowIcon(QIcon(path));
+    }
+
+    void Run() override { QApplication::exec(); }
+    void Quit() override { QApplication::quit(); }
+
+private:
+    // The program takes no command-line arguments: the toolkit sees the program's name alone.
+    int argc_ = 1;
+    char* argv_[2];
+    QApplication app_;
+};
+
+}  // namespace
+}  // namespace platform::qt
+
+namespace platform::backend {
+
+std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
+    if (!qt::DisplayAvailable()) {
+        std::fputs("magicnumber: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set).\n",
+                   stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    static char fallbackName[] = "magicnumber";
+    return std::make_unique<qt::QtApplicationPeer>(argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName);
+}
+
+void ShowNativeMessageBox(const MessageBoxRequest& request) {
+    QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
+                    qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
+                    request.Owner != nullptr ? qt::WidgetOf(request.Owner->Peer()) : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::span<const std::uint8_t> LoadResource(std::u16string_view name) {
+    // Resources may be stored compressed; each is unpacked once and kept for the process's life.
+    static std::map<std::u16string, QByteArray, std::less<>> unpacked;
+    auto found = unpacked.find(name);
+    if (found == unpacked.end()) {
+        const QResource resource(QStringLiteral(":/") + qt::ToQString(name));
+        if (!resource.isValid()) throw EResNotFound(u"Resource " + std::u16string(name) + u" not found");
+        found = unpacked.emplace(std::u16string(name), resource.uncompressedData()).first;
+    }
+    const QByteArray& bytes = found->second;
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,110 @@
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "platform/forms/combobox.h"
+#include "platform/qt/qt_support.h"
+
+namespace platform::qt {
+namespace {
+
+// Qt's own completer and insert-on-Enter are switched off: completion and the item that is
+// selected are decided by TComboBox, the same on every backend.
+class ComboWidget final : public QComboBox {
+public:
+    ComboWidget(TComboBox& comboBox, QWidget* parent) : QComboBox(parent), comboBox_(comboBox) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr);
+        lineEdit()->installEventFilter(this);
+        connect(lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& text) { comboBox_.TextEdited(FromQString(text)); });
+        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.ItemChosen(index); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == lineEdit()) {
+            if (event->type() == QEvent::KeyPress) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const QString text = key->text();
+                const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
+                                    !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+                if (typing && comboBox_.CharacterTyped(TextBeforeSelection(), FromQString(text))) return true;
+            } else if (event->type() == QEvent::InputMethod) {
+                // A Russian layout through an input method delivers letters as commits, not key presses.
+                const auto* input = static_cast<QInputMethodEvent*>(event);
+                if (!input->commitString().isEmpty() && input->preeditString().isEmpty() &&
+                    input->replacementLength() == 0 &&
+                    comboBox_.CharacterTyped(TextBeforeSelection(), FromQString(input->commitString()))) {
+                    return true;
+                }
+            }
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    std::u16string TextBeforeSelection() const {
+        const QLineEdit* edit = lineEdit();
+        const int end = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        return FromQString(edit->text().left(end));
+    }
+
+    TComboBox& comboBox_;
+};
+
+class QtComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer, ComboWidget> {
+public:
+    QtComboBoxPeer(TComboBox& comboBox, QWidget* parent) : ControlPeerOf(new ComboWidget(comboBox, parent)) {}
+
+    void SetFont(const TFont& font) override {
+        ApplyFont(*widget_, font, QPalette::Text);
+    }
+
+    void SetItems(std::span<const std::u16string> items) override {
+        const QSignalBlocker blocker(widget_);
+        QStringList list;
+        list.reserve(static_cast<qsizetype>(items.size()));
+        for (const auto& item : items) list.append(ToQString(item));
+        widget_->clear();
+        widget_->addItems(list);
+    }
+
+    void SetDropDownCount(std::int32_t rows) override { widget_->setMaxVisibleItems(rows); }
+
+    void SetState(std::int32_t itemIndex, std::u16string_view text) override {
+        const QSignalBlocker blocker(widget_);
+        QLineEdit* edit = widget_->lineEdit();
+        const QString wanted = ToQString(text);
+        const bool sameText = edit->text() == wanted;
+        const int caret = edit->cursorPosition();
+        widget_->setCurrentIndex(itemIndex);
+        if (edit->text() != wanted) edit->setText(wanted);
+        if (sameText) edit->setCursorPosition(caret);
+    }
+
+    void SetSelection(std::size_t start, std::size_t length) override {
+        widget_->lineEdit()->setSelection(static_cast<int>(start), static_cast<int>(length));
+    }
+
+    std::u16string Text() const override { return FromQString(widget_->lineEdit()->text()); }
+    std::size_t SelStart() const override {
+        const QLineEdit* edit = widget_->lineEdit();
+        return static_cast<std::size_t>(edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
+    }
+    std::int32_t Height() const override { return widget_->sizeHint().height(); }
+};
+
+}  // namespace
+}  // namespace platform::qt
+
+namespace platform::backend {
+
+std::unique_ptr<ComboBoxPeer> CreateComboBoxPeer(TComboBox& comboBox, FormPeer& parent) {
+    return std::make_unique<qt::QtComboBoxPeer>(comboBox, qt::WidgetOf(parent));
+}
+
+}  // namespace platform::backend

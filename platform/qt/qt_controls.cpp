@@ -1,0 +1,137 @@
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "platform/forms/button.h"
+#include "platform/forms/image.h"
+#include "platform/forms/label.h"
+#include "platform/image/jpeg.h"
+#include "platform/qt/qt_support.h"
+
+namespace platform::qt {
+namespace {
+
+class LabelWidget final : public QLabel {
+public:
+    LabelWidget(TLabel& label, QWidget* parent) : QLabel(parent), label_(label) {
+        setTextFormat(Qt::PlainText);  // a caption is text, never markup
+    }
+
+protected:
+    // A click is a press and a release of the left button over the label.
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = event->button() == Qt::LeftButton;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        event->accept();
+        if (click) label_.Click();
+    }
+
+private:
+    TLabel& label_;
+    bool pressed_ = false;
+};
+
+class QtLabelPeer final : public ControlPeerOf<backend::LabelPeer, LabelWidget> {
+public:
+    QtLabelPeer(TLabel& label, QWidget* parent) : ControlPeerOf(new LabelWidget(label, parent)) {}
+
+    void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::WindowText); }
+    void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
+
+    void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
+        Qt::Alignment flags;
+        switch (alignment) {
+            case TAlignment::taLeftJustify: flags = Qt::AlignLeft; break;
+            case TAlignment::taCenter: flags = Qt::AlignHCenter; break;
+            case TAlignment::taRightJustify: flags = Qt::AlignRight; break;
+        }
+        switch (layout) {
+            case TTextLayout::tlTop: flags |= Qt::AlignTop; break;
+            case TTextLayout::tlCenter: flags |= Qt::AlignVCenter; break;
+            case TTextLayout::tlBottom: flags |= Qt::AlignBottom; break;
+        }
+        widget_->setAlignment(flags);
+        widget_->setWordWrap(wordWrap);
+    }
+
+    TPoint TextExtent() const override {
+        const QSize size = QFontMetrics(widget_->font()).size(Qt::TextSingleLine, widget_->text());
+        return {size.width(), size.height()};
+    }
+};
+
+class ButtonWidget final : public QPushButton {
+public:
+    ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+        setAutoDefault(false);
+        setDefault(false);
+        connect(this, &QPushButton::clicked, [&button] { button.Click(); });
+    }
+};
+
+class QtButtonPeer final : public ControlPeerOf<backend::ButtonPeer, ButtonWidget> {
+public:
+    QtButtonPeer(TButton& button, QWidget* parent) : ControlPeerOf(new ButtonWidget(button, parent)) {}
+
+    void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::ButtonText); }
+    void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
+};
+
+// Paints the picture at its natural size from the top-left corner; the rest stays the form's colour.
+class ImageWidget final : public QWidget {
+public:
+    explicit ImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
+
+    void SetPicture(const Bitmap32& picture) {
+        // The image keeps its own copy of the pixels; the bitmap's layout is Qt's RGB32.
+        image_ = QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                        static_cast<qsizetype>(picture.Width) * 4, QImage::Format_RGB32)
+                     .copy();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (image_.isNull()) return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    QImage image_;
+};
+
+class QtImagePeer final : public ControlPeerOf<backend::ImagePeer, ImageWidget> {
+public:
+    // Beneath the other controls whatever the order of creation, like anything painted on the form itself.
+    explicit QtImagePeer(QWidget* parent) : ControlPeerOf(new ImageWidget(parent)) { widget_->lower(); }
+
+    void SetFont(const TFont&) override {}
+    void SetPicture(const Bitmap32& picture) override { widget_->SetPicture(picture); }
+};
+
+}  // namespace
+}  // namespace platform::qt
+
+namespace platform::backend {
+
+std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, FormPeer& parent) {
+    return std::make_unique<qt::QtLabelPeer>(label, qt::WidgetOf(parent));
+}
+
+std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent) {
+    return std::make_unique<qt::QtButtonPeer>(button, qt::WidgetOf(parent));
+}
+
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage&, FormPeer& parent) {
+    return std::make_unique<qt::QtImagePeer>(qt::WidgetOf(parent));
+}
+
+}  // namespace platform::backend

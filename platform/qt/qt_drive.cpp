@@ -1,0 +1,82 @@
+#include "platform/forms/drive.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/forms/control.h"
+#include "platform/forms/form.h"
+#include "platform/qt/qt_support.h"
+
+namespace platform::drive {
+namespace {
+
+QWidget* WidgetOf(TControl& control) { return qt::WidgetOf(control.Peer()); }
+QWidget* WidgetOf(TForm& form) { return qt::WidgetOf(form.Peer()); }
+
+// Keys go to the widget that holds the focus inside the control (an editable list's line edit).
+QWidget* KeyTarget(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    QWidget* focus = widget->focusProxy() != nullptr ? widget->focusProxy() : widget;
+    return focus;
+}
+
+}  // namespace
+
+void ProcessEvents() { QApplication::processEvents(); }
+
+void Click(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void Click(TControl& control, TPoint point) {
+    QTest::mouseClick(WidgetOf(control), Qt::LeftButton, {}, QPoint(point.X, point.Y));
+}
+
+void RequestClose(TForm& form) {
+    QCloseEvent event;
+    QApplication::sendEvent(WidgetOf(form), &event);
+}
+
+void MoveWindow(TForm& form, TPoint topLeft) {
+    WidgetOf(form)->move(topLeft.X, topLeft.Y);
+    ProcessEvents();
+}
+
+void TypeKeys(TControl& control, std::u16string_view text) {
+    // Each key event carries its character, Cyrillic ones included.
+    QTest::keyClicks(KeyTarget(control), qt::ToQString(text));
+}
+
+void PressKey(TControl& control, std::string_view keyName) {
+    const QKeySequence sequence(QString::fromLatin1(keyName.data(), static_cast<qsizetype>(keyName.size())));
+    QTest::keyClick(KeyTarget(control), static_cast<Qt::Key>(sequence[0].key()), sequence[0].keyboardModifiers());
+}
+
+void CommitText(TControl& control, std::u16string_view text) {
+    QInputMethodEvent event;
+    event.setCommitString(qt::ToQString(text));
+    QApplication::sendEvent(KeyTarget(control), &event);
+}
+
+bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
+
+Bitmap32 Grab(TForm& form) {
+    const QImage image = WidgetOf(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Bitmap32 bitmap{image.width(), image.height(), {}};
+    bitmap.Pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(row, row + image.width(), bitmap.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
+    }
+    return bitmap;
+}
+
+std::u16string ResolvedFamily(const TFont& font) { return qt::FromQString(QFontInfo(qt::ToQFont(font)).family()); }
+
+}  // namespace platform::drive

@@ -1,0 +1,49 @@
+#include "platform/qt/qt_support.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace platform::qt {
+
+QColor ToQColor(TColor color) {
+    if (!color.IsSystem()) return QColor(color.Red(), color.Green(), color.Blue());
+    const QPalette palette = QApplication::palette();
+    switch (color.Role()) {
+        case SystemColor::BtnFace:
+            return palette.color(QPalette::Button);
+        case SystemColor::ScrollBar:
+            // Qt has no scroll-bar colour of its own; the light shade of the button's bevel is the nearest.
+            return palette.color(QPalette::Midlight);
+        case SystemColor::WindowText:
+            return palette.color(QPalette::WindowText);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont result(ToQString(font.Name));
+    // A character height in pixels at 96 dpi is Qt's pixel size in device-independent pixels.
+    result.setPixelSize(font.Height);
+    result.setBold((font.Style & fsBold) != 0);
+    result.setItalic((font.Style & fsItalic) != 0);
+    result.setUnderline((font.Style & fsUnderline) != 0);
+    result.setStrikeOut((font.Style & fsStrikeOut) != 0);
+    return result;
+}
+
+QWidget* WidgetOf(const backend::ControlPeer& control) {
+    return dynamic_cast<const QtControlPeer&>(control).Widget();
+}
+
+void ApplyFont(QWidget& widget, const TFont& font, QPalette::ColorRole textRole) {
+    widget.setFont(ToQFont(font));
+    QPalette palette = widget.palette();
+    palette.setColor(textRole, ToQColor(font.Color));
+    widget.setPalette(palette);
+}
+
+void ApplyBounds(QWidget& widget, const TRect& bounds) {
+    widget.setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+}  // namespace platform::qt

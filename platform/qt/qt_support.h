@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+#include "platform/forms/backend.h"
+#include "platform/forms/graphics.h"
+
+namespace platform::qt {
+
+inline QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string FromQString(const QString& text) { return text.toStdU16String(); }
+
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+
+// Every control peer of this backend is a widget.
+void ApplyBounds(QWidget& widget, const TRect& bounds);
+
+class QtControlPeer {
+public:
+    virtual ~QtControlPeer() = default;
+    virtual QWidget* Widget() const = 0;
+};
+
+QWidget* WidgetOf(const backend::FormPeer& form);
+QWidget* WidgetOf(const backend::ControlPeer& control);
+
+// Common handling of the properties every control has.
+template <typename Base, typename W>
+class ControlPeerOf : public Base, public QtControlPeer {
+public:
+    explicit ControlPeerOf(W* widget) : widget_(widget) {}
+    ~ControlPeerOf() override { delete widget_; }
+
+    QWidget* Widget() const override { return widget_; }
+    void SetBounds(const TRect& bounds) override { ApplyBounds(*widget_, bounds); }
+    void SetVisible(bool visible) override { widget_->setVisible(visible); }
+
+protected:
+    W* widget_;  // its parent is the form's widget, but the peer deletes it first
+};
+
+// Puts the font and its colour on a widget; `textRole` is where the widget takes its text colour from.
+void ApplyFont(QWidget& widget, const TFont& font, QPalette::ColorRole textRole);
+
+}  // namespace platform::qt
