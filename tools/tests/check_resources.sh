@@ -1,0 +1,30 @@
+#!/bin/sh
+# The resource script compiles, and the result holds the MAINICON group (32 x 32 and 16 x 16, 16 colours)
+# and the manifest as RT_MANIFEST 1.
+# usage: check_resources.sh <magicnumber.rc> <work-folder>
+set -eu
+rc=$1
+work=$2
+mkdir -p "$work"
+windres=x86_64-w64-mingw32-windres
+
+"$windres" -I "$(dirname "$rc")" "$rc" -O coff -o "$work/magicnumber.res.o"
+x86_64-w64-mingw32-objdump -h "$work/magicnumber.res.o" | grep -q '\.rsrc' || { echo "FAIL: no .rsrc section"; exit 1; }
+"$windres" -i "$work/magicnumber.res.o" -O rc -o "$work/decompiled.rc"
+
+status=0
+# expect <what> <fixed text the decompiled script must contain>
+expect() {
+    if ! grep -qF -- "$2" "$work/decompiled.rc"; then
+        echo "FAIL: $1"
+        status=1
+    fi
+}
+expect "MAINICON group icon" '"MAINICON" 14 /* RT_GROUP_ICON */'
+expect "two icon images" 'Has 2 elements'
+expect "32 x 32, 16 colours, 4 bits" '"\040\040\020\000", 1, 4,'
+expect "16 x 16, 16 colours, 4 bits" '"\020\020\020\000", 1, 4,'
+expect "manifest resource 1" '1 24 /* RT_MANIFEST */'
+expect "manifest text" 'name=""Microsoft.Windows.Common-Controls""'
+expect "manifest execution level" 'level=""asInvoker""'
+exit $status
