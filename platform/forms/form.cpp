@@ -58,12 +58,11 @@ bool TForm::Active() const { return peer_->IsActive(); }
 
 void TForm::Show() {
     if (Visible()) return;
-    const bool centre = !shownBefore_ && position_ == TPosition::poDesktopCenter;
-    if (centre) CentreFrame();
+    settling_ = !shownBefore_ && position_ == TPosition::poDesktopCenter;
+    if (settling_) CentreFrame();
     shownBefore_ = true;
     peer_->Show();
-    // The frame's size may be known only once the window is shown: centre again by the real one.
-    if (centre) CentreFrame();
+    FrameChanged();
     DispatchEvent(OnShow, this);
 }
 
@@ -73,7 +72,23 @@ void TForm::CentreFrame() {
     if (centred != TPoint{frame.Left, frame.Top}) peer_->MoveFrameTo(centred);
 }
 
-void TForm::Hide() { peer_->Hide(); }
+// The window system may add the frame (title bar, borders) and shift the window only after it is
+// shown: until the user can first reach the window, the first showing puts it back in the centre.
+void TForm::FrameChanged() {
+    if (!settling_) return;
+    const TRect frame = peer_->FrameBounds();
+    if (CentreOnDesktop(peer_->Desktop(), frame.Width, frame.Height) != TPoint{frame.Left, frame.Top}) CentreFrame();
+}
+
+void TForm::FrameSettled() {
+    FrameChanged();
+    settling_ = false;
+}
+
+void TForm::Hide() {
+    settling_ = false;
+    peer_->Hide();
+}
 
 void TForm::Close() {
     Hide();

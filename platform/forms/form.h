@@ -76,6 +76,9 @@ public:
     // Called by the backend.
     void CloseRequested();
     void ClientResized(std::int32_t width, std::int32_t height);
+    void FrameChanged();
+    // The window has been activated: from now on only the user moves it.
+    void FrameSettled();
 
 private:
     friend class TWinControl;
@@ -94,6 +97,7 @@ private:
     TPosition position_;
     bool visibleAtStart_;
     bool shownBefore_ = false;
+    bool settling_ = false;
     std::vector<TWinControl*> winControls_;
     std::vector<TImage*> alignedImages_;
     std::unique_ptr<backend::FormPeer> peer_;

@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
@@ -26,6 +27,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         form_.ClientResized(event->size().width(), event->size().height());
+        form_.FrameChanged();
+    }
+
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::WindowActivate) form_.FrameSettled();
+        return handled;
+    }
+
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        form_.FrameChanged();
     }
 
 private:
@@ -34,13 +47,13 @@ private:
 
 class QtFormPeer final : public backend::FormPeer {
 public:
-    QtFormPeer(TForm& form, backend::FormPeer* owner) : widget_(form) {
+    QtFormPeer(TForm& form, backend::FormPeer* owner)
+        : widget_(form), owner_(owner != nullptr ? WidgetOf(*owner) : nullptr) {
         widget_.setAutoFillBackground(true);
-        if (owner != nullptr) {
-            // Owned, not parented: the owner's widget does not delete ours, and the window manager
-            // keeps a transient window in front of its owner and off the taskbar.
-            widget_.winId();
-            widget_.windowHandle()->setTransientParent(WidgetOf(*owner)->windowHandle());
+        // Qt's X11 backend writes the transient-for hint for dialogs only; the title bar keeps every button.
+        if (owner_ != nullptr) {
+            widget_.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         }
     }
 
@@ -75,6 +88,14 @@ public:
     }
 
     void Show() override {
+        if (owner_ != nullptr) {
+            // Owned, not parented: the owner's widget does not delete ours, and the window manager
+            // keeps a transient window in front of its owner and off the taskbar. Qt resets a
+            // parentless widget's transient parent as it creates the window, so it is set here.
+            widget_.winId();
+            owner_->winId();
+            widget_.windowHandle()->setTransientParent(owner_->windowHandle());
+        }
         widget_.show();
         widget_.raise();
         widget_.activateWindow();
@@ -89,7 +110,13 @@ public:
         return {frame.x(), frame.y(), frame.width(), frame.height()};
     }
 
-    void MoveFrameTo(TPoint topLeft) override { widget_.move(topLeft.X, topLeft.Y); }
+    void MoveFrameTo(TPoint topLeft) override {
+        if (QWindow* window = widget_.windowHandle(); window != nullptr && widget_.isVisible()) {
+            window->setFramePosition({topLeft.X, topLeft.Y});
+        } else {
+            widget_.move(topLeft.X, topLeft.Y);
+        }
+    }
 
     TRect Desktop() const override {
         QRect desktop;
@@ -99,6 +126,7 @@ public:
 
 private:
     FormWidget widget_;
+    QWidget* owner_;
     bool fixed_ = false;
 };
 

@@ -1,0 +1,136 @@
+#include "ui/Unit1.h"
+
+#include <string>
+#include <vector>
+
+#include "numerology/magic_number.h"
+#include "numerology/messages.h"
+#include "ui/Unit2.h"
+
+using namespace platform;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+std::vector<std::u16string> Numbers(int first, int last) {
+    std::vector<std::u16string> items;
+    for (int n = first; n <= last; ++n) {
+        std::u16string item;
+        for (const char digit : std::to_string(n)) item += static_cast<char16_t>(digit);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+const TFont kPickerFont{.Name = u"Tahoma", .Height = 24, .Color = clWindowText};
+
+const FormDescription kForm1{
+    .Caption = u"Магическое число",
+    .ClientWidth = 700,
+    .ClientHeight = 520,
+    .Color = clBtnFace,
+    .Font = {.Name = u"Tahoma", .Height = 21, .Color = clWindowText},
+    .BorderStyle = TBorderStyle::bsSingle,
+    .Position = TPosition::poDesktopCenter,
+    .Visible = false,
+    .Icon = u"MAINICON",
+};
+
+const ComboBoxDescription kComboBox1{
+    .Left = 104,
+    .Top = 72,
+    .Width = 105,
+    .Text = u"Дата",
+    .Items = Numbers(1, 31),
+    .DropDownCount = 10,
+    .Font = kPickerFont,
+    .TabOrder = 0,
+};
+
+const ComboBoxDescription kComboBox2{
+    .Left = 288,
+    .Top = 72,
+    .Width = 137,
+    .Text = u"Месяц",
+    .Items = {u"Январь", u"Февраль", u"Март", u"Апрель", u"Май", u"Июнь", u"Июль", u"Август", u"Сентябрь",
+              u"Октябрь", u"Ноябрь", u"Декабрь"},
+    .DropDownCount = 10,
+    .Font = kPickerFont,
+    .TabOrder = 1,
+};
+
+const ButtonDescription kButton1{
+    .Left = 120,
+    .Top = 128,
+    .Width = 465,
+    .Height = 41,
+    .Caption = u"Узнайте ваше магическое число!",
+    .Font = TFont{.Name = u"Tahoma", .Height = 27, .Color = clWindowText},
+    .TabOrder = 2,
+};
+
+const ImageDescription kImage1{
+    .Align = TAlign::alClient,
+    .Picture = u"BACKGROUND",
+};
+
+const LabelDescription kLabel1{
+    .Left = 169,
+    .Top = 16,
+    .Width = 384,
+    .Height = 33,
+    .Caption = u"Введите дату своего рождения",
+    .Font = TFont{.Name = u"Tahoma", .Height = 27, .Color = clScrollBar},
+    .AutoSize = true,
+};
+
+const ComboBoxDescription kComboBox3{
+    .Left = 496,
+    .Top = 72,
+    .Width = 129,
+    .Text = u"Год",
+    .Items = Numbers(1900, 2050),
+    .DropDownCount = 8,
+    .Font = kPickerFont,
+    .TabOrder = 3,
+};
+
+const LabelDescription kLabel3{
+    .Left = 648,
+    .Top = 440,
+    .Width = 31,
+    .Height = 60,
+    .Caption = u"X",
+    .Font = TFont{.Name = u"Comic Sans MS", .Height = 43, .Style = fsBold, .Color = clRed},
+    .AutoSize = false,
+};
+
+}  // namespace
+
+TForm1::TForm1()
+    : TForm(kForm1),
+      ComboBox1(*this, kComboBox1),
+      ComboBox2(*this, kComboBox2),
+      Button1(*this, kButton1),
+      Image1(*this, kImage1),
+      Label1(*this, kLabel1),
+      ComboBox3(*this, kComboBox3),
+      Label3(*this, kLabel3) {
+    Button1.OnClick = [this](TObject* sender) { Button1Click(sender); };
+    Label3.OnClick = [this](TObject* sender) { Label3Click(sender); };
+}
+
+void TForm1::Button1Click(TObject*) {
+    const numerology::PickerPosition day = ComboBox1.ItemIndex();
+    const numerology::PickerPosition month = ComboBox2.ItemIndex();
+    const std::int32_t yearIndex = ComboBox3.ItemIndex();
+    const std::u16string year = yearIndex >= 0 ? ComboBox3.Items()[static_cast<std::size_t>(yearIndex)] : u"";
+    const std::int32_t n = numerology::MagicNumber(day, month, year);
+    if (const auto message = numerology::MagicNumberMessage(n)) Form2->ShowResult(*message);
+}
+
+void TForm1::Label3Click(TObject*) {
+    Close();
+    Form2->Close();
+}
