@@ -121,6 +121,11 @@ private:
     jpeg_decompress_struct cinfo_{};
 };
 
+// A few hundred bytes can declare a 65500 x 65500 picture, and libjpeg and we would allocate for all of it
+// before finding that the data ends. Larger than this is refused up front; Qt's image readers stop at the
+// same 256 MiB by default.
+constexpr std::size_t kMaxBitmapBytes = std::size_t{256} << 20;
+
 // Bytes in memory that read as one 0xAARRGGBB word on this machine.
 constexpr J_COLOR_SPACE kNativeArgb = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
@@ -142,6 +147,9 @@ Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data) {
     Decoder decoder(data);
     decoder.ReadHeader();
     jpeg_decompress_struct& cinfo = decoder.Info();
+    if (std::size_t{cinfo.image_width} * cinfo.image_height > kMaxBitmapBytes / sizeof(std::uint32_t)) {
+        throw EInvalidGraphic(u"Invalid JPEG image: the picture is too large");
+    }
     cinfo.out_color_space = kNativeArgb;
     decoder.Run([&cinfo] { jpeg_start_decompress(&cinfo); });
     if (cinfo.output_components != 4) {

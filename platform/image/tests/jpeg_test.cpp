@@ -163,6 +163,22 @@ Bytes ZeroHeight() {
     return data;
 }
 
+// A small baseline picture whose frame header claims 65500 x 65500 pixels: 16 GiB decoded, from 600 bytes.
+Bytes HugeFrame() {
+    Bytes data = Encode(3, 10, 20, 30);
+    for (std::size_t i = 2; i + 8 < data.size(); ++i) {
+        if (data[i] == 0xFF && data[i + 1] == 0xC0) {
+            for (std::size_t at : {i + 5, i + 7}) {
+                data[at] = 0xFF;
+                data[at + 1] = 0xDC;
+            }
+            return data;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return data;
+}
+
 std::vector<BadData> BadDataRows() {
     const Bytes& full = Background();
     return {
@@ -176,6 +192,7 @@ std::vector<BadData> BadDataRows() {
         {"CutInLastScan", Cut(0.95), u"JPEG data is cut short"},
         {"CutBeforeEndMarker", Bytes(full.begin(), full.end() - 2), u"JPEG data is cut short"},
         {"ZeroHeight", ZeroHeight(), u""},
+        {"HugeFrame", HugeFrame(), u"Invalid JPEG image: the picture is too large"},
     };
 }
 
