@@ -1,3 +1,4 @@
+include_guard(GLOBAL)
 # Release builds (Release, RelWithDebInfo, MinSizeRel) of every target carry the usual hardening:
 # fortified libc calls, stack protector, position-independent executable, full RELRO and a
 # non-executable stack. Sanitized and fuzzing builds go without: fortified calls would bypass

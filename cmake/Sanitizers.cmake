@@ -1,3 +1,4 @@
+include_guard(GLOBAL)
 # SANITIZE=address,undefined (or any -fsanitize= list) instruments every target of ours, compile and link.
 # Undefined behaviour aborts instead of printing and going on, so a test that hits it fails.
 # FUZZ=ON (clang only) adds libFuzzer's coverage instrumentation and builds the targets in fuzz/.
