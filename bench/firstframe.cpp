@@ -1,6 +1,6 @@
 // firstframe: times, from outside, how fast an X11 program shows its main window and answers input.
 //
-//   firstframe [--name CAPTION] [--timeout SECONDS] [--key X,Y,KEYSYM]
+//   firstframe [--name CAPTION] [--timeout SECONDS] [--key X,Y,KEYSYM[,KEYSYM...]]
 //              [--click X,Y --result-name CAPTION] [--verbose] -- command args...
 //
 // Start-up: from the child's exec to the first frame of its newly mapped top-level (the one captioned
@@ -9,6 +9,7 @@
 // --key: clicks at (X,Y) of the main window's client area to focus a picker, selects its text with
 // Ctrl+A, then presses KEYSYM (an X keysym name such as "1" or "Cyrillic_em"), and times the press to
 // the first damage of the main window (key_ms) and to the end of that burst of damage (key_done_ms).
+// Further keysyms after a comma are typed afterwards, untimed (to leave a whole item in the field).
 // --click: clicks at (X,Y) of the main window and times the click to the first frame of a window
 // captioned CAPTION mapped after it. --key runs before --click, so a selected item can be in place.
 // Prints one line: startup_ms=... hwm_kib=... [key_ms=... key_done_ms=...] [click_ms=...]
@@ -67,7 +68,7 @@ struct Options {
     std::optional<std::string> name;
     double timeoutMs = 20000;
     std::optional<Point> keyAt;
-    std::string keysym;
+    std::vector<std::string> keysyms;
     std::optional<Point> clickAt;
     std::string resultName;
     bool verbose = false;
@@ -103,7 +104,16 @@ Options ParseOptions(int argc, char* argv[]) {
         }
         if (arg == "--name") options.name = value("--name");
         else if (arg == "--timeout") options.timeoutMs = std::atof(value("--timeout").c_str()) * 1e3;
-        else if (arg == "--key") options.keyAt = ParsePoint(value("--key"), &options.keysym);
+        else if (arg == "--key") {
+            std::string keys;
+            options.keyAt = ParsePoint(value("--key"), &keys);
+            for (std::size_t from = 0; from <= keys.size();) {
+                const std::size_t comma = std::min(keys.find(',', from), keys.size());
+                if (comma == from) Fail("empty keysym in --key");
+                options.keysyms.push_back(keys.substr(from, comma - from));
+                from = comma + 1;
+            }
+        }
         else if (arg == "--click") options.clickAt = ParsePoint(value("--click"), nullptr);
         else if (arg == "--result-name") options.resultName = value("--result-name");
         else if (arg == "--verbose") options.verbose = true;
@@ -200,7 +210,7 @@ public:
         Settle();
         KeyCombo({XK_Control_L, XK_a});
         Settle();
-        const KeyCode code = KeyCodeFor(options_.keysym);
+        const KeyCode code = KeyCodeFor(options_.keysyms.front());
         Settle();
         // A focused field blinks its caret; press right after a blink, so the next damage is ours.
         const double waitFrom = NowMs();
@@ -222,6 +232,14 @@ public:
         }
         keyMs_ = first - pressed;
         keyDoneMs_ = last - pressed;
+
+        for (std::size_t i = 1; i < options_.keysyms.size(); ++i) {
+            const KeyCode next = KeyCodeFor(options_.keysyms[i]);
+            XTestFakeKeyEvent(display_, next, True, CurrentTime);
+            XTestFakeKeyEvent(display_, next, False, CurrentTime);
+            XFlush(display_);
+            Settle();
+        }
     }
 
     void MeasureClick() {
