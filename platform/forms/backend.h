@@ -63,6 +63,7 @@ public:
     virtual void SetSelection(std::size_t start, std::size_t length) = 0;
     virtual std::u16string Text() const = 0;
     virtual std::size_t SelStart() const = 0;
+    virtual std::size_t SelLength() const = 0;
     virtual std::int32_t Height() const = 0;
 };
 

@@ -23,6 +23,8 @@ TComboBox::~TComboBox() = default;
 backend::ControlPeer& TComboBox::Peer() const { return *peer_; }
 
 std::u16string TComboBox::Text() const { return peer_->Text(); }
+std::size_t TComboBox::SelStart() const { return peer_->SelStart(); }
+std::size_t TComboBox::SelLength() const { return peer_->SelLength(); }
 
 void TComboBox::SetItemIndex(std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) index = -1;

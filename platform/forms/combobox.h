@@ -38,6 +38,9 @@ public:
     std::u16string Text() const;
     void SetText(std::u16string_view text);
     std::int32_t DropDownCount() const { return dropDownCount_; }
+    // The highlighted part of the field, or the caret's place with a length of 0.
+    std::size_t SelStart() const;
+    std::size_t SelLength() const;
 
     // Called by the backend. A character typed with `textBeforeSelection` in front of the caret or the
     // highlighted part; true when it completed to an item (the backend then types nothing itself).

@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/forms/dialogs.h"
 
 #include "platform/forms/rules/centring.h"
 #include "platform/image/jpeg.h"
@@ -36,5 +39,21 @@ bool HasFocus(TControl& control);
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.
 std::u16string ResolvedFamily(const TFont& font);
+
+// While it lives, every message box is answered at once and kept here instead of being shown.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder() {
+        previous_ = SetMessageBoxPresenter([this](const MessageBoxRequest& request) { Shown.push_back(request); });
+    }
+    ~MessageBoxRecorder() { SetMessageBoxPresenter(std::move(previous_)); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    std::vector<MessageBoxRequest> Shown;
+
+private:
+    MessageBoxPresenter previous_;
+};
 
 }  // namespace platform::drive

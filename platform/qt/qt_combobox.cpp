@@ -18,7 +18,10 @@ public:
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
         setCompleter(nullptr);
+        // Keys and input-method text reach either the field or the combo box, which hands them on to the
+        // field without passing the field's filters: watch both.
         lineEdit()->installEventFilter(this);
+        installEventFilter(this);
         connect(lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& text) { comboBox_.TextEdited(FromQString(text)); });
         connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.ItemChosen(index); });
@@ -26,7 +29,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == lineEdit()) {
+        if (watched == lineEdit() || watched == this) {
             if (event->type() == QEvent::KeyPress) {
                 const auto* key = static_cast<QKeyEvent*>(event);
                 const QString text = key->text();
@@ -94,6 +97,9 @@ public:
     std::size_t SelStart() const override {
         const QLineEdit* edit = widget_->lineEdit();
         return static_cast<std::size_t>(edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
+    }
+    std::size_t SelLength() const override {
+        return static_cast<std::size_t>(widget_->lineEdit()->selectedText().size());
     }
     std::int32_t Height() const override { return widget_->sizeHint().height(); }
 };

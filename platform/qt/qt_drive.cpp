@@ -49,8 +49,13 @@ void MoveWindow(TForm& form, TPoint topLeft) {
 }
 
 void TypeKeys(TControl& control, std::u16string_view text) {
-    // Each key event carries its character, Cyrillic ones included.
-    QTest::keyClicks(KeyTarget(control), qt::ToQString(text));
+    // Each key event carries its character, Cyrillic ones included; Qt names a letter's key by its capital.
+    QWidget* target = KeyTarget(control);
+    for (const QChar c : qt::ToQString(text)) {
+        const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, target, key, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, key, QString(c), Qt::NoModifier);
+    }
 }
 
 void PressKey(TControl& control, std::string_view keyName) {

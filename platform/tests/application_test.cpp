@@ -14,19 +14,6 @@
 namespace platform {
 namespace {
 
-// Answers every message box at once and keeps what it was asked to show.
-class MessageBoxes {
-public:
-    MessageBoxes() {
-        previous_ = SetMessageBoxPresenter([this](const MessageBoxRequest& request) { shown.push_back(request); });
-    }
-    ~MessageBoxes() { SetMessageBoxPresenter(std::move(previous_)); }
-    std::vector<MessageBoxRequest> shown;
-
-private:
-    MessageBoxPresenter previous_;
-};
-
 class Window : public TForm {
 public:
     Window() : TForm({.Caption = u"Окно", .ClientWidth = 200, .ClientHeight = 100, .Font = {u"Tahoma", 11}}) {}
@@ -36,7 +23,7 @@ public:
 class ApplicationTest : public ::testing::Test {
 protected:
     void TearDown() override { Application->DestroyForms(); }
-    MessageBoxes boxes;
+    drive::MessageBoxRecorder boxes;
 };
 
 TEST_F(ApplicationTest, TitleIsTheExecutableNameByTheTitleRule) {
@@ -55,20 +42,20 @@ TEST_F(ApplicationTest, ExceptionFromAHandlerIsReportedAndTheProgramCarriesOn) {
     };
     drive::Click(window->Label1);
     drive::Click(window->Label1);
-    ASSERT_EQ(boxes.shown.size(), 2u);
+    ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(boxes.shown[0].Text, u"'''' is not a valid integer value.");
-    EXPECT_EQ(boxes.shown[0].Caption, Application->Title());
-    EXPECT_EQ(boxes.shown[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Shown[0].Text, u"'''' is not a valid integer value.");
+    EXPECT_EQ(boxes.Shown[0].Caption, Application->Title());
+    EXPECT_EQ(boxes.Shown[0].Type, TMsgDlgType::mtError);
     EXPECT_TRUE(window->Visible());
 }
 
 TEST_F(ApplicationTest, ForeignExceptionsAreReportedToo) {
     DispatchAction([] { throw std::runtime_error("disk on fire"); });
     DispatchAction([] { throw 42; });
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].Text, u"disk on fire.");
-    EXPECT_EQ(boxes.shown[1].Text, u"Unknown exception.");
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_EQ(boxes.Shown[0].Text, u"disk on fire.");
+    EXPECT_EQ(boxes.Shown[1].Text, u"Unknown exception.");
 }
 
 TEST_F(ApplicationTest, FirstFormCreatedIsTheMainFormAndItsCloseTerminates) {

@@ -2,7 +2,270 @@
 
 #include <gtest/gtest.h>
 
-TEST(BirthDateWindow, Builds) {
-    TForm1 form;
-    EXPECT_EQ(form.ComboBox1.Items().size(), 31u);
+#include "numerology/messages.h"
+#include "platform/forms/application.h"
+#include "platform/forms/backend.h"
+#include "platform/forms/drive.h"
+#include "ui/Unit2.h"
+
+using namespace platform;
+
+namespace {
+
+// The program as it starts: the birth-date window first (the main form), the result window second.
+class BirthDateWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Form1->Show();
+        drive::ProcessEvents();
+    }
+    void TearDown() override {
+        Application->DestroyForms();
+        Form1 = nullptr;
+        Form2 = nullptr;
+    }
+
+    // Tab from the day picker to the one wanted highlights its whole text, as a user would find it.
+    static void FocusByTab(TControl& target) {
+        TControl* order[] = {&Form1->ComboBox1, &Form1->ComboBox2, &Form1->Button1, &Form1->ComboBox3};
+        for (TControl* control : order) {
+            if (control == &target) return;
+            drive::PressKey(*control, "Tab");
+        }
+    }
+
+    static std::u16string Result() { return Form2->Label1.Caption(); }
+
+    // What a user does to type into a picker afresh: highlight its text, then type over it.
+    static void TypeOver(TComboBox& picker, std::u16string_view text) {
+        drive::PressKey(picker, "Ctrl+A");
+        drive::TypeKeys(picker, text);
+    }
+
+    drive::MessageBoxRecorder boxes;
+};
+
+TEST_F(BirthDateWindow, TheDescriptionsSettings) {
+    const TForm1& f = *Form1;
+    EXPECT_EQ(f.Caption(), u"Магическое число");
+    EXPECT_EQ(f.ClientWidth(), 700);
+    EXPECT_EQ(f.ClientHeight(), 520);
+    EXPECT_EQ(f.BorderStyle(), TBorderStyle::bsSingle);
+    EXPECT_EQ(f.Image1.BoundsRect(), (TRect{0, 0, 700, 520}));
+    EXPECT_EQ(f.Image1.PictureWidth(), 701);
+    EXPECT_EQ(f.Image1.PictureHeight(), 521);
+    EXPECT_EQ(f.Label1.Caption(), u"Введите дату своего рождения");
+    EXPECT_EQ(f.Label1.Left(), 169);
+    EXPECT_EQ(f.Label1.Top(), 16);
+    // The label takes the size of its text; the toolkit's metrics of the font set the last pixels.
+    EXPECT_NEAR(f.Label1.Width(), 384, 4);
+    EXPECT_GE(f.Label1.Height(), 27);
+    EXPECT_LE(f.Label1.Height(), 33);
+    EXPECT_EQ(f.Label3.BoundsRect(), (TRect{648, 440, 31, 60}));
+    EXPECT_EQ(f.Button1.BoundsRect(), (TRect{120, 128, 465, 41}));
+    EXPECT_EQ(f.Button1.Caption(), u"Узнайте ваше магическое число!");
+
+    struct Picker {
+        const TComboBox& box;
+        TRect bounds;
+        std::u16string text;
+        std::size_t items;
+        std::u16string first, last;
+        std::int32_t rows, tabOrder;
+    };
+    const Picker pickers[] = {
+        {f.ComboBox1, {104, 72, 105, 37}, u"Дата", 31, u"1", u"31", 10, 0},
+        {f.ComboBox2, {288, 72, 137, 37}, u"Месяц", 12, u"Январь", u"Декабрь", 10, 1},
+        {f.ComboBox3, {496, 72, 129, 37}, u"Год", 151, u"1900", u"2050", 8, 3},
+    };
+    for (const Picker& p : pickers) {
+        SCOPED_TRACE(p.tabOrder);
+        EXPECT_EQ(p.box.Left(), p.bounds.Left);
+        EXPECT_EQ(p.box.Top(), p.bounds.Top);
+        EXPECT_EQ(p.box.Width(), p.bounds.Width);
+        // The height follows from the 24 px font: its line and the frame around it.
+        EXPECT_GE(p.box.Height(), 24 + 6);
+        EXPECT_LE(p.box.Height(), p.bounds.Height);
+        EXPECT_EQ(p.box.Text(), p.text);
+        EXPECT_EQ(p.box.ItemIndex(), -1);
+        ASSERT_EQ(p.box.Items().size(), p.items);
+        EXPECT_EQ(p.box.Items().front(), p.first);
+        EXPECT_EQ(p.box.Items().back(), p.last);
+        EXPECT_EQ(p.box.DropDownCount(), p.rows);
+        EXPECT_EQ(p.box.TabOrder(), p.tabOrder);
+        EXPECT_EQ(drive::ResolvedFamily(p.box.Font()), u"Tahoma");
+    }
+    EXPECT_EQ(f.Button1.TabOrder(), 2);
 }
+
+TEST_F(BirthDateWindow, StartsWithTheFocusInTheDayPickerAndTabsInOrder) {
+    EXPECT_TRUE(drive::HasFocus(Form1->ComboBox1));
+    drive::PressKey(Form1->ComboBox1, "Tab");
+    EXPECT_TRUE(drive::HasFocus(Form1->ComboBox2));
+    drive::PressKey(Form1->ComboBox2, "Tab");
+    EXPECT_TRUE(drive::HasFocus(Form1->Button1));
+    drive::PressKey(Form1->Button1, "Tab");
+    EXPECT_TRUE(drive::HasFocus(Form1->ComboBox3));
+}
+
+TEST_F(BirthDateWindow, NothingSelectedReportsTheConversionErrorAndShowsNoResult) {
+    drive::Click(Form1->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Text, u"'''' is not a valid integer value.");
+    EXPECT_EQ(boxes.Shown[0].Caption, Application->Title());
+    EXPECT_EQ(boxes.Shown[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Shown[0].Owner, Form1);
+    EXPECT_FALSE(Form2->Visible());
+}
+
+TEST_F(BirthDateWindow, OnlyTheYear2000GivesTwo) {
+    TypeOver(Form1->ComboBox3, u"2000");
+    EXPECT_EQ(Form1->ComboBox3.ItemIndex(), 100);
+    drive::Click(Form1->Button1);
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(2));
+}
+
+TEST_F(BirthDateWindow, FirstOfJanuary1900GivesThreeAndTheSelectionsStay) {
+    TypeOver(Form1->ComboBox1, u"1");
+    FocusByTab(Form1->ComboBox2);
+    drive::TypeKeys(Form1->ComboBox2, u"я");
+    TypeOver(Form1->ComboBox3, u"1900");
+    drive::Click(Form1->Button1);
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(3));
+    EXPECT_EQ(Form1->ComboBox1.ItemIndex(), 0);
+    EXPECT_EQ(Form1->ComboBox2.ItemIndex(), 0);
+    EXPECT_EQ(Form1->ComboBox2.Text(), u"Январь");
+    EXPECT_EQ(Form1->ComboBox3.ItemIndex(), 0);
+}
+
+TEST_F(BirthDateWindow, TypingMOverTheHighlightedMonthSelectsMarchAndHighlightsTheRest) {
+    FocusByTab(Form1->ComboBox2);
+    ASSERT_EQ(Form1->ComboBox2.SelLength(), 5u) << "Tab highlights the whole field";
+    drive::TypeKeys(Form1->ComboBox2, u"м");
+    EXPECT_EQ(Form1->ComboBox2.ItemIndex(), 2);
+    EXPECT_EQ(Form1->ComboBox2.Text(), u"Март");
+    EXPECT_EQ(Form1->ComboBox2.SelStart(), 1u);
+    EXPECT_EQ(Form1->ComboBox2.SelLength(), 3u);
+    drive::TypeKeys(Form1->ComboBox2, u"а");
+    drive::TypeKeys(Form1->ComboBox2, u"й");
+    EXPECT_EQ(Form1->ComboBox2.Text(), u"Май");
+    EXPECT_EQ(Form1->ComboBox2.ItemIndex(), 4);
+}
+
+TEST_F(BirthDateWindow, InputMethodCommitsCompleteLikeKeyPresses) {
+    FocusByTab(Form1->ComboBox2);
+    drive::CommitText(Form1->ComboBox2, u"о");
+    EXPECT_EQ(Form1->ComboBox2.Text(), u"Октябрь");
+    EXPECT_EQ(Form1->ComboBox2.ItemIndex(), 9);
+    EXPECT_EQ(Form1->ComboBox2.SelLength(), 6u);
+}
+
+// The field and the selected item never disagree: what is computed is what the user sees.
+TEST_F(BirthDateWindow, TheSelectedItemFollowsTheFieldsText) {
+    TComboBox& day = Form1->ComboBox1;
+    TypeOver(day, u"3");
+    EXPECT_EQ(day.ItemIndex(), 2);
+    drive::TypeKeys(day, u"2");
+    EXPECT_EQ(day.Text(), u"32");
+    EXPECT_EQ(day.ItemIndex(), -1) << "no day 32";
+    drive::PressKey(day, "Backspace");
+    EXPECT_EQ(day.Text(), u"3");
+    EXPECT_EQ(day.ItemIndex(), 2);
+
+    TComboBox& year = Form1->ComboBox3;
+    TypeOver(year, u"1987");
+    EXPECT_EQ(year.ItemIndex(), 87);
+    drive::TypeKeys(year, u"x");
+    EXPECT_EQ(year.ItemIndex(), -1);
+    drive::Click(Form1->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << "a year that is no item is no year";
+    EXPECT_FALSE(Form2->Visible());
+}
+
+TEST_F(BirthDateWindow, ArrowKeysStepThroughTheItems) {
+    TComboBox& month = Form1->ComboBox2;
+    drive::PressKey(month, "Down");
+    EXPECT_EQ(month.ItemIndex(), 0);
+    EXPECT_EQ(month.Text(), u"Январь");
+    drive::PressKey(month, "Down");
+    EXPECT_EQ(month.ItemIndex(), 1);
+    EXPECT_EQ(month.Text(), u"Февраль");
+}
+
+TEST_F(BirthDateWindow, EnterInAPickerDoesNotPressTheButton) {
+    TypeOver(Form1->ComboBox3, u"2000");
+    drive::PressKey(Form1->ComboBox3, "Return");
+    drive::ProcessEvents();
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_EQ(Form1->ComboBox3.Items().size(), 151u) << "Enter adds no item";
+}
+
+TEST_F(BirthDateWindow, SecondDateReplacesTheResultInPlace) {
+    TypeOver(Form1->ComboBox3, u"2000");
+    drive::Click(Form1->Button1);
+    drive::ProcessEvents();
+    const TPoint position = Form2->FramePosition();
+    TypeOver(Form1->ComboBox1, u"9");
+    drive::Click(Form1->Button1);
+    drive::ProcessEvents();
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(2));  // 9 + 0 + 2 = 11 -> 2
+    TypeOver(Form1->ComboBox1, u"8");
+    drive::Click(Form1->Button1);
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(1));  // 8 + 0 + 2 = 10 -> 1
+    EXPECT_EQ(Form2->FramePosition(), position);
+}
+
+TEST_F(BirthDateWindow, AfterTheErrorSelectionsAndTheResultWindowAreAsTheyWere) {
+    TypeOver(Form1->ComboBox1, u"5");
+    TypeOver(Form1->ComboBox3, u"2000");
+    drive::Click(Form1->Button1);
+    const std::u16string shown = Result();
+    TypeOver(Form1->ComboBox3, u"x");  // no year any more
+    drive::Click(Form1->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Text, u"'''' is not a valid integer value.");
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Result(), shown);
+    EXPECT_EQ(Form1->ComboBox1.ItemIndex(), 4);
+    EXPECT_EQ(Form1->ComboBox3.Text(), u"x");
+}
+
+TEST_F(BirthDateWindow, RedXEndsTheProgramWhileTheResultWindowIsOpen) {
+    TypeOver(Form1->ComboBox3, u"2000");
+    drive::Click(Form1->Button1);
+    ASSERT_TRUE(Form2->Visible());
+    drive::Click(Form1->Label3);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_FALSE(Form2->Visible());
+}
+
+TEST_F(BirthDateWindow, DrawsThePromptAndTheXOverTheUnscaledPicture) {
+    const Bitmap32 image = drive::Grab(*Form1);
+    ASSERT_EQ(image.Width, 700);
+    ASSERT_EQ(image.Height, 520);
+    const auto at = [&](int x, int y) { return image.Pixels[static_cast<std::size_t>(y * image.Width + x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(2, 2), 0u) << "black field from the top-left corner";
+    EXPECT_EQ(at(690, 515), 0u);
+    const std::uint32_t centre = at(345, 345);
+    EXPECT_GT(centre & 0xFFu, 0x80u) << "the cyan glow of the emblem";
+    int red = 0;
+    int prompt = 0;
+    for (int y = 0; y < image.Height; ++y) {
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint32_t p = at(x, y);
+            if (x >= 648 && x < 679 && y >= 440 && y < 500 && (p >> 16) > 0xC0 && ((p >> 8) & 0xFF) < 0x40) ++red;
+            if (x >= 169 && x < 553 && y >= 16 && y < 49 && p == 0x000000u) continue;
+            if (x >= 169 && x < 553 && y >= 16 && y < 49) ++prompt;
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(prompt, 500) << "the prompt lies directly on the picture";
+}
+
+}  // namespace
