@@ -269,3 +269,27 @@ TEST_F(BirthDateWindow, DrawsThePromptAndTheXOverTheUnscaledPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Made larger (as maximised), the window keeps the picture unscaled in its top-left corner and every
+// control where it was; the rest of the client area is the form's own colour.
+TEST_F(BirthDateWindow, LargerClientAreaKeepsThePictureUnscaledAndTheControlsInPlace) {
+    const TRect day = Form1->ComboBox1.BoundsRect();
+    const TRect button = Form1->Button1.BoundsRect();
+    Form1->SetClientSize(1000, 800);
+    drive::ProcessEvents();
+    EXPECT_EQ(Form1->Image1.BoundsRect(), (TRect{0, 0, 1000, 800}));
+    EXPECT_EQ(Form1->ComboBox1.BoundsRect(), day);
+    EXPECT_EQ(Form1->Button1.BoundsRect(), button);
+
+    const Bitmap32 image = drive::Grab(*Form1);
+    ASSERT_EQ(image.Width, 1000);
+    const auto at = [&](int x, int y) { return image.Pixels[static_cast<std::size_t>(y * image.Width + x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(2, 2), 0u);
+    EXPECT_GT(at(345, 345) & 0xFFu, 0x80u) << "the emblem where it was";
+    EXPECT_NE(at(900, 700), 0u) << "beyond the picture: the form's colour";
+    EXPECT_EQ(at(900, 700), at(710, 10));
+}
+
+}  // namespace
