@@ -1,0 +1,119 @@
+# Sourced by the end-to-end tests: a private X session (Xvfb on a free display, openbox) and the
+# program under test in it, each ended by the PID this file recorded; nothing else is ever signalled.
+#   xsession_start            sets DISPLAY and XDG_RUNTIME_DIR
+#   program_start EXE         sets program_pid; stdout and stderr go to $xsession_dir/program.log
+#   program_wait_exit SECS    waits for the program to end by itself; sets program_status
+#   xsession_stop             ends whatever of the above is still running (safe to call twice)
+
+xsession_dir=
+xsession_xvfb_pid=
+xsession_wm_pid=
+program_pid=
+program_status=
+
+xsession_start() {
+    xsession_dir=$(mktemp -d)
+    # Qt wants a private runtime directory; a fresh one keeps the run free of the caller's state.
+    mkdir -m 700 "$xsession_dir/runtime"
+    export XDG_RUNTIME_DIR=$xsession_dir/runtime
+    # -displayfd: the server picks a free display number and writes it once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$xsession_dir/display" \
+        >"$xsession_dir/xvfb.log" 2>&1 &
+    xsession_xvfb_pid=$!
+    local i
+    for ((i = 0; i < 200; i++)); do
+        [[ -s $xsession_dir/display ]] && break
+        kill -0 "$xsession_xvfb_pid" 2>/dev/null || { cat "$xsession_dir/xvfb.log" >&2; return 1; }
+        sleep 0.05
+    done
+    [[ -s $xsession_dir/display ]] || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=:$(tr -d '[:space:]' <"$xsession_dir/display")
+
+    openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
+    xsession_wm_pid=$!
+    # The manager is ready once it announces itself on the root window.
+    for ((i = 0; i < 200; i++)); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            # With Cyrillic in the keymap xdotool types it in the second group; without, it remaps a
+            # spare key code for each letter, and the program reads some of them under the old mapping.
+            setxkbmap -layout us,ru
+            return 0
+        fi
+        kill -0 "$xsession_wm_pid" 2>/dev/null || { cat "$xsession_dir/openbox.log" >&2; return 1; }
+        sleep 0.05
+    done
+    echo "openbox did not start" >&2
+    return 1
+}
+
+program_start() {
+    QT_QPA_PLATFORM=xcb "$1" >>"$xsession_dir/program.log" 2>&1 </dev/null &
+    program_pid=$!
+    program_status=
+}
+
+program_wait_exit() {
+    local i tenths=$(($1 * 10))
+    for ((i = 0; i < tenths; i++)); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            program_status=0
+            wait "$program_pid" || program_status=$?
+            program_pid=
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+xsession_stop() {
+    local pid
+    for pid in $program_pid $xsession_wm_pid $xsession_xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    program_pid=
+    xsession_wm_pid=
+    xsession_xvfb_pid=
+    [[ -n $xsession_dir ]] && rm -rf "$xsession_dir"
+    xsession_dir=
+}
+
+# The one mapped window whose title is exactly $1, within $2 seconds (default 10); prints its id.
+window_wait() {
+    local name=$1 tenths=$((${2:-10} * 10)) i ids
+    for ((i = 0; i < tenths; i++)); do
+        ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null || true)
+        if [[ -n $ids ]]; then
+            if [[ $(wc -l <<<"$ids") -ne 1 ]]; then
+                echo "more than one window titled '$name'" >&2
+                return 1
+            fi
+            echo "$ids"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# True when no window titled exactly $1 is mapped.
+window_absent() {
+    [[ -z $(xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null || true) ]]
+}
+
+# Waits up to $2 seconds (default 5) until window $1 is no longer viewable.
+window_wait_unmapped() {
+    local tenths=$((${2:-5} * 10)) i
+    for ((i = 0; i < tenths; i++)); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# "X Y W H" of window $1's client area on the screen.
+window_client() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print x, y, w, h }'
+}
