@@ -47,8 +47,7 @@ public:
     std::u16string_view PathSeparators() const override { return u"/"; }
 
     void SetIcon(std::u16string_view resourceName) override {
-        const QString path = QStringLiteral(":/") + ToQString(resourceName);
-        if (QFile::exists(path)) QApplication::setWindowIcon(QIcon(path));
+        if (const QIcon icon = ResourceIcon(resourceName); !icon.isNull()) QApplication::setWindowIcon(icon);
     }
 
     void Run() override { QApplication::exec(); }

@@ -78,7 +78,7 @@ public:
     void SetBorderStyle(TBorderStyle style) override { fixed_ = style == TBorderStyle::bsSingle; }
 
     void SetIcon(std::u16string_view resourceName) override {
-        widget_.setWindowIcon(QIcon(QStringLiteral(":/") + ToQString(resourceName)));
+        widget_.setWindowIcon(ResourceIcon(resourceName));
     }
 
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override {

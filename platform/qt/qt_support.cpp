@@ -1,7 +1,12 @@
 #include "platform/qt/qt_support.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmap>
 
 namespace platform::qt {
 
@@ -29,6 +34,33 @@ QFont ToQFont(const TFont& font) {
     result.setUnderline((font.Style & fsUnderline) != 0);
     result.setStrikeOut((font.Style & fsStrikeOut) != 0);
     return result;
+}
+
+QIcon ResourceIcon(std::u16string_view resourceName) {
+    // Pixmaps must go before the application object: the cache is emptied as it is destroyed.
+    static QHash<QString, QIcon>* cache = nullptr;
+    if (cache == nullptr) {
+        cache = new QHash<QString, QIcon>;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
+    }
+    const QString path = QStringLiteral(":/") + ToQString(resourceName);
+    if (const auto found = cache->constFind(path); found != cache->cend()) return *found;
+    // Naming the format spares what QIcon(path) does for a name without a suffix: a MIME database
+    // lookup and a probe of the image plugins in turn, which loaded the GIF one for nothing.
+    QIcon icon;
+    QImageReader reader(path, "ico");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    while (reader.read(&image)) {
+        icon.addPixmap(QPixmap::fromImage(image));
+        if (!reader.jumpToNextImage()) break;
+    }
+    if (icon.isNull() && QFile::exists(path)) icon = QIcon(path);  // some other format: let Qt find out which
+    cache->insert(path, icon);
+    return icon;
 }
 
 QWidget* WidgetOf(const backend::ControlPeer& control) {

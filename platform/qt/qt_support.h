@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,10 @@ inline std::u16string FromQString(const QString& text) { return text.toStdU16Str
 
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
+
+// The icon in an embedded Windows icon file, loaded once and shared by every window that names it;
+// a null icon when there is no such resource.
+QIcon ResourceIcon(std::u16string_view resourceName);
 
 // Every control peer of this backend is a widget.
 void ApplyBounds(QWidget& widget, const TRect& bounds);
