@@ -1,0 +1,70 @@
+#include <string>
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/form.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/win32/win32_support.h"
+
+namespace platform::win32 {
+namespace {
+
+class Win32ApplicationPeer final : public backend::ApplicationPeer {
+public:
+    Win32ApplicationPeer() {
+        // Registers the common controls' window classes; with the manifest's dependency these are
+        // comctl32 version 6, drawn with the visual styles.
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+
+    std::u16string ExecutablePath() const override {
+        std::wstring path(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            if (length < path.size()) return FromWide(path.data(), length);
+            path.resize(path.size() * 2);
+        }
+    }
+
+    std::u16string_view PathSeparators() const override { return u"\\"; }
+
+    void SetIcon(std::u16string_view resourceName) override { SetApplicationIcon(resourceName); }
+
+    void Run() override {
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchOne(msg);
+    }
+
+    // The loop ends once the message in hand is handled.
+    void Quit() override { PostQuitMessage(0); }
+};
+
+}  // namespace
+}  // namespace platform::win32
+
+namespace platform::backend {
+
+std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int, char**) {
+    return std::make_unique<win32::Win32ApplicationPeer>();
+}
+
+void ShowNativeMessageBox(const MessageBoxRequest& request) {
+    const HWND owner = request.Owner != nullptr ? win32::WindowOf(request.Owner->Peer()) : nullptr;
+    UINT type = request.Type == TMsgDlgType::mtError ? UINT{MB_OK | MB_ICONSTOP} : UINT{MB_OK | MB_ICONINFORMATION};
+    // Without an owner the box still keeps the program's windows from input until it is answered.
+    if (owner == nullptr) type |= MB_TASKMODAL;
+    MessageBoxW(owner, win32::Wide(request.Text), win32::Wide(request.Caption), type);
+}
+
+std::span<const std::uint8_t> LoadResource(std::u16string_view name) {
+    const std::u16string key(name);
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, win32::Wide(key), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    const HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr) throw EResNotFound(u"Resource " + key + u" not found");
+    // Resources are mapped with the executable and stay for the process's life.
+    return {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(SizeofResource(module, found))};
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,159 @@
+#include "platform/forms/combobox.h"
+#include "platform/win32/win32_support.h"
+
+namespace platform::win32 {
+namespace {
+
+// A CBS_DROPDOWN combo box: an edit field with a list below. It completes nothing itself; typed
+// characters go first to TComboBox, which decides completion and the selected item on every backend.
+class Win32ComboBoxPeer final : public ChildWindowPeerOf<backend::ComboBoxPeer> {
+public:
+    Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
+        : ChildWindowPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL), comboBox_(comboBox) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(hwnd_, &info);
+        edit_ = info.hwndItem;
+        SetWindowSubclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~Win32ComboBoxPeer() override { RemoveWindowSubclass(edit_, &Win32ComboBoxPeer::EditProc, 1); }
+
+    void SetBounds(const TRect& bounds) override {
+        bounds_ = bounds;
+        Place();
+    }
+
+    void SetFont(const TFont& font) override {
+        ChildWindowPeerOf::SetFont(font);
+        Place();
+    }
+
+    void SetItems(std::span<const std::u16string> items) override {
+        const Updating updating(*this);
+        SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+        for (const auto& item : items) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
+    }
+
+    void SetDropDownCount(std::int32_t rows) override {
+        rows_ = rows;
+        SendMessageW(hwnd_, CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
+        Place();
+    }
+
+    void SetState(std::int32_t itemIndex, std::u16string_view text) override {
+        const Updating updating(*this);
+        const std::u16string wanted(text);
+        const std::u16string before = WindowText(edit_);
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        if (SendMessageW(hwnd_, CB_GETCURSEL, 0, 0) != itemIndex) {
+            SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex), 0);
+        }
+        if (WindowText(edit_) != wanted) SetWindowTextW(edit_, Wide(wanted));
+        // The same text keeps the caret where the user had it.
+        if (before == wanted) SendMessageW(edit_, EM_SETSEL, start, static_cast<LPARAM>(end));
+    }
+
+    void SetSelection(std::size_t start, std::size_t length) override {
+        SendMessageW(edit_, EM_SETSEL, start, static_cast<LPARAM>(start + length));
+    }
+
+    std::u16string Text() const override { return WindowText(edit_); }
+
+    std::size_t SelStart() const override {
+        DWORD start = 0;
+        SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        return start;
+    }
+
+    std::size_t SelLength() const override {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return end - start;
+    }
+
+    std::int32_t Height() const override {
+        RECT rect{};
+        GetWindowRect(hwnd_, &rect);
+        return rect.bottom - rect.top;
+    }
+
+    void Command(WORD code) override {
+        if (updating_) return;
+        if (code == CBN_EDITCHANGE) {
+            comboBox_.TextEdited(WindowText(edit_));
+        } else if (code == CBN_SELCHANGE) {
+            comboBox_.ItemChosen(static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
+        }
+    }
+
+private:
+    // Changes made here are no user's edits: the notifications they cause are not passed on.
+    class Updating {
+    public:
+        explicit Updating(Win32ComboBoxPeer& peer) : peer_(peer), previous_(peer.updating_) { peer.updating_ = true; }
+        ~Updating() { peer_.updating_ = previous_; }
+        Updating(const Updating&) = delete;
+        Updating& operator=(const Updating&) = delete;
+
+    private:
+        Win32ComboBoxPeer& peer_;
+        bool previous_;
+    };
+
+    // The window's height given to a drop-down combo box is that of the field and the open list together;
+    // the field's own height follows from the font.
+    void Place() {
+        const auto field = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        const auto item = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
+        const int frame = 2 * GetSystemMetrics(SM_CYEDGE) + 2;
+        const int listHeight = rows_ * item + 2;
+        const int height = std::max(bounds_.Height, field + frame) + listHeight;
+        SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The text in front of the caret, or in front of the highlighted part.
+    std::u16string TextBeforeSelection() const {
+        const std::u16string text = WindowText(edit_);
+        const std::size_t start = std::min(SelStart(), text.size());
+        return text.substr(0, start);
+    }
+
+    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+        auto* peer = reinterpret_cast<Win32ComboBoxPeer*>(data);
+        // Ctrl+A highlights the whole field, as in the edit fields of Windows since Vista (Wine's lack it).
+        if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
+            (GetKeyState(VK_MENU) & 0x8000) == 0) {
+            SendMessageW(hwnd, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        // A Russian layout through an input method commits letters as WM_IME_CHAR, not WM_CHAR.
+        if (message == WM_CHAR || message == WM_IME_CHAR) {
+            const auto character = static_cast<char16_t>(wParam);
+            const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
+            const bool printable = character >= 0x20 && character != 0x7F && !control;
+            if (printable && peer->comboBox_.CharacterTyped(peer->TextBeforeSelection(), {&character, 1})) return 0;
+        }
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+
+    TComboBox& comboBox_;
+    HWND edit_ = nullptr;
+    TRect bounds_;
+    std::int32_t rows_ = 8;
+    bool updating_ = false;
+};
+
+}  // namespace
+}  // namespace platform::win32
+
+namespace platform::backend {
+
+std::unique_ptr<ComboBoxPeer> CreateComboBoxPeer(TComboBox& comboBox, FormPeer& parent) {
+    return std::make_unique<win32::Win32ComboBoxPeer>(comboBox, win32::FormWindowOf(parent));
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,172 @@
+#include "platform/forms/drive.h"
+
+#include <cctype>
+#include <cwchar>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/forms/control.h"
+#include "platform/forms/form.h"
+#include "platform/win32/win32_support.h"
+
+namespace platform::drive {
+namespace {
+
+HWND FormWindow(TForm& form) { return win32::WindowOf(form.Peer()); }
+
+// Keys go to the window that holds the focus inside the control (an editable list's edit field).
+HWND KeyTarget(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return FormWindow(control.Parent());
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(window, &info) != FALSE && info.hwndItem != nullptr) return info.hwndItem;
+    return window;
+}
+
+UINT VirtualKey(std::string_view name) {
+    static const std::pair<std::string_view, UINT> keys[] = {
+        {"Tab", VK_TAB},     {"Return", VK_RETURN}, {"Enter", VK_RETURN}, {"Backspace", VK_BACK},
+        {"Escape", VK_ESCAPE}, {"Space", VK_SPACE}, {"Delete", VK_DELETE}, {"Home", VK_HOME},
+        {"End", VK_END},     {"Left", VK_LEFT},     {"Right", VK_RIGHT},  {"Up", VK_UP},
+        {"Down", VK_DOWN},   {"F4", VK_F4},
+    };
+    for (const auto& [keyName, key] : keys) {
+        if (keyName == name) return key;
+    }
+    return 0;
+}
+
+LPARAM KeyData(UINT key, bool release) {
+    const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    return 1 | scanCode | (release ? static_cast<LPARAM>(0xC0000000u) : 0);
+}
+
+LPARAM PointData(int x, int y) {
+    return static_cast<LPARAM>(static_cast<std::uint16_t>(x)) | static_cast<LPARAM>(static_cast<std::uint16_t>(y)) << 16;
+}
+
+}  // namespace
+
+void ProcessEvents() { win32::ProcessPending(); }
+
+void Click(TControl& control) { Click(control, {control.Width() / 2, control.Height() / 2}); }
+
+void Click(TControl& control, TPoint point) {
+    HWND target = win32::WindowOf(control.Peer());
+    if (target == nullptr) {
+        // A control the form paints: the form receives the mouse.
+        target = FormWindow(control.Parent());
+        point = {point.X + control.Left(), point.Y + control.Top()};
+    }
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, PointData(point.X, point.Y));
+    PostMessageW(target, WM_LBUTTONUP, 0, PointData(point.X, point.Y));
+    ProcessEvents();
+}
+
+void RequestClose(TForm& form) {
+    SendMessageW(FormWindow(form), WM_SYSCOMMAND, SC_CLOSE, 0);
+    ProcessEvents();
+}
+
+void MoveWindow(TForm& form, TPoint topLeft) {
+    SetWindowPos(FormWindow(form), nullptr, topLeft.X, topLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ProcessEvents();
+}
+
+void TypeKeys(TControl& control, std::u16string_view text) {
+    const HWND target = KeyTarget(control);
+    for (const char16_t character : text) {
+        PostMessageW(target, WM_CHAR, character, 1);
+        ProcessEvents();
+    }
+}
+
+void PressKey(TControl& control, std::string_view keyName) {
+    // "Ctrl+A", "Shift+Tab": modifiers are held in the thread's key state while the key goes down and up.
+    std::vector<UINT> modifiers;
+    for (std::size_t plus = keyName.find('+'); plus != std::string_view::npos && plus + 1 < keyName.size();
+         plus = keyName.find('+')) {
+        const std::string_view modifier = keyName.substr(0, plus);
+        modifiers.push_back(modifier == "Ctrl" ? VK_CONTROL : modifier == "Shift" ? VK_SHIFT : VK_MENU);
+        keyName.remove_prefix(plus + 1);
+    }
+    UINT key = VirtualKey(keyName);
+    if (key == 0 && keyName.size() == 1) key = static_cast<UINT>(std::toupper(static_cast<unsigned char>(keyName[0])));
+
+    BYTE saved[256];
+    GetKeyboardState(saved);
+    BYTE held[256];
+    std::memcpy(held, saved, sizeof held);
+    for (const UINT modifier : modifiers) held[modifier] |= 0x80;
+    SetKeyboardState(held);
+    const HWND target = KeyTarget(control);
+    PostMessageW(target, WM_KEYDOWN, key, KeyData(key, false));
+    PostMessageW(target, WM_KEYUP, key, KeyData(key, true));
+    ProcessEvents();
+    SetKeyboardState(saved);
+}
+
+void CommitText(TControl& control, std::u16string_view text) {
+    const HWND target = KeyTarget(control);
+    for (const char16_t character : text) {
+        PostMessageW(target, WM_IME_CHAR, character, 1);
+        ProcessEvents();
+    }
+}
+
+bool HasFocus(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    const HWND focus = GetFocus();
+    return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
+}
+
+Bitmap32 Grab(TForm& form) {
+    const HWND window = FormWindow(form);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client{};
+    GetClientRect(window, &client);
+    Bitmap32 bitmap{client.right, client.bottom, {}};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bitmap.Width;
+    info.bmiHeader.biHeight = -bitmap.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(memory, dib);
+    if (IsWindowVisible(window) != FALSE) {
+        // What is on the screen, child windows included.
+        const HDC screen = GetDC(window);
+        BitBlt(memory, 0, 0, bitmap.Width, bitmap.Height, screen, 0, 0, SRCCOPY);
+        ReleaseDC(window, screen);
+    } else {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    }
+    GdiFlush();
+    const auto count = static_cast<std::size_t>(bitmap.Width) * static_cast<std::size_t>(bitmap.Height);
+    bitmap.Pixels.resize(count);
+    if (bits != nullptr) std::memcpy(bitmap.Pixels.data(), bits, count * sizeof(std::uint32_t));
+    for (std::uint32_t& pixel : bitmap.Pixels) pixel |= 0xFF000000u;
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(dib);
+    return bitmap;
+}
+
+std::u16string ResolvedFamily(const TFont& font) {
+    const win32::Font handle(font);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, handle.Handle());
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return win32::FromWide(face, wcsnlen(face, LF_FACESIZE));
+}
+
+}  // namespace platform::drive

@@ -1,0 +1,64 @@
+# Sourced by the Windows test runners: a private X server, a Wine prefix made ready for GUI tests, and a
+# kept-alive wineserver. Everything started here is ended by the PID recorded here, or through this
+# prefix's own wineserver; nothing else is signalled.
+#   wine_session_start PREFIX   sets DISPLAY, WINEPREFIX, WINEDEBUG, WINE
+#   wine_session_stop           ends what is still running (safe to call twice)
+
+wine_session_dir=
+wine_session_xvfb_pid=
+wine_session_server_pid=
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine)
+[[ -x $WINESERVER ]] || WINESERVER=$(command -v wineserver)
+
+wine_session_start() {
+    local prefix=$1 i
+    wine_session_dir=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$wine_session_dir/display" \
+        >"$wine_session_dir/xvfb.log" 2>&1 &
+    wine_session_xvfb_pid=$!
+    for ((i = 0; i < 200; i++)); do
+        [[ -s $wine_session_dir/display ]] && break
+        kill -0 "$wine_session_xvfb_pid" 2>/dev/null || { cat "$wine_session_dir/xvfb.log" >&2; return 1; }
+        sleep 0.05
+    done
+    [[ -s $wine_session_dir/display ]] || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=:$(tr -d '[:space:]' <"$wine_session_dir/display")
+    # Before any Wine process: Wine reads the layouts once, and xdotool types Cyrillic only through ru.
+    setxkbmap -layout us,ru
+
+    export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINE WINESERVER
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+        mkdir -p "$WINEPREFIX"
+        "$WINE" wineboot --init >"$wine_session_dir/wineboot.log" 2>&1
+        "$WINESERVER" -w
+        # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+        # No window manager: Wine draws the frames itself and hides windows without waiting for one.
+        "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        # As fontconfig does on Linux: the "X" in Comic Neue, the face installed in its place.
+        "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Comic Sans MS' /t REG_SZ /d 'Comic Neue' /f \
+            >/dev/null 2>&1
+        "$WINESERVER" -w
+    fi
+    "$WINESERVER" -p &
+    wine_session_server_pid=$!
+    "$WINE" cmd /c exit >/dev/null 2>&1 || true
+}
+
+wine_session_stop() {
+    if [[ -n $WINEPREFIX && -n $wine_session_server_pid ]]; then
+        "$WINESERVER" -k 2>/dev/null || true
+        wait "$wine_session_server_pid" 2>/dev/null || true
+        wine_session_server_pid=
+    fi
+    if [[ -n $wine_session_xvfb_pid ]]; then
+        kill "$wine_session_xvfb_pid" 2>/dev/null || true
+        wait "$wine_session_xvfb_pid" 2>/dev/null || true
+        wine_session_xvfb_pid=
+    fi
+    [[ -n $wine_session_dir ]] && rm -rf "$wine_session_dir"
+    wine_session_dir=
+}
