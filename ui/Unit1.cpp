@@ -46,6 +46,7 @@ const ComboBoxDescription kComboBox1{
     .DropDownCount = 10,
     .Font = kPickerFont,
     .TabOrder = 0,
+    .AccessibleName = u"День рождения",
 };
 
 const ComboBoxDescription kComboBox2{
@@ -58,6 +59,7 @@ const ComboBoxDescription kComboBox2{
     .DropDownCount = 10,
     .Font = kPickerFont,
     .TabOrder = 1,
+    .AccessibleName = u"Месяц рождения",
 };
 
 const ButtonDescription kButton1{
@@ -68,6 +70,7 @@ const ButtonDescription kButton1{
     .Caption = u"Узнайте ваше магическое число!",
     .Font = TFont{.Name = u"Tahoma", .Height = 27, .Color = clWindowText},
     .TabOrder = 2,
+    .AccessibleName = u"Узнайте ваше магическое число!",
 };
 
 const ImageDescription kImage1{
@@ -94,6 +97,7 @@ const ComboBoxDescription kComboBox3{
     .DropDownCount = 8,
     .Font = kPickerFont,
     .TabOrder = 3,
+    .AccessibleName = u"Год рождения",
 };
 
 const LabelDescription kLabel3{
@@ -104,6 +108,7 @@ const LabelDescription kLabel3{
     .Caption = u"X",
     .Font = TFont{.Name = u"Comic Sans MS", .Height = 43, .Style = fsBold, .Color = clRed},
     .AutoSize = false,
+    .AccessibleName = u"Закрыть программу",
 };
 
 }  // namespace

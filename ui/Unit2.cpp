@@ -38,6 +38,7 @@ const LabelDescription kLabel3{
     .Caption = u"X",
     .Font = TFont{.Name = u"Comic Sans MS", .Height = 43, .Style = fsBold, .Color = clRed},
     .AutoSize = false,
+    .AccessibleName = u"Скрыть результат",
 };
 
 }  // namespace

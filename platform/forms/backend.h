@@ -34,6 +34,8 @@ public:
     virtual void SetBounds(const TRect& bounds) = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetFont(const TFont& font) = 0;
+    // What assistive technology announces for the control; a backend without any may ignore it.
+    virtual void SetAccessibleName(std::u16string_view) {}
 };
 
 class LabelPeer : public ControlPeer {

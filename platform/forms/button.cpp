@@ -11,6 +11,7 @@ TButton::TButton(TForm& parent, const ButtonDescription& d)
       peer_(backend::CreateButtonPeer(*this, parent.Peer())) {
     peer_->SetCaption(caption_);
     InitPeer();
+    SetAccessibleName(d.AccessibleName);
 }
 
 TButton::~TButton() = default;

@@ -19,6 +19,7 @@ struct ButtonDescription {
     std::u16string Caption;
     std::optional<TFont> Font;
     std::int32_t TabOrder = 0;
+    std::u16string AccessibleName;  // what a screen reader announces; empty: the caption
 };
 
 // A push button. It is never a default button: Enter elsewhere on the form does not press it.

@@ -15,6 +15,7 @@ TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
     peer_->SetDropDownCount(dropDownCount_);
     peer_->SetState(-1, d.Text);
     InitPeer();
+    SetAccessibleName(d.AccessibleName);
     FitHeight();
 }
 

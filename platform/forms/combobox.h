@@ -21,6 +21,7 @@ struct ComboBoxDescription {
     std::int32_t DropDownCount = 8;  // rows of the open list
     std::optional<TFont> Font;
     std::int32_t TabOrder = 0;
+    std::u16string AccessibleName;  // what a screen reader announces for the list
 };
 
 // An editable drop-down list that completes what is typed to the first item beginning with it.

@@ -28,6 +28,12 @@ void TControl::SetVisible(bool visible) {
     Peer().SetVisible(visible_);
 }
 
+void TControl::SetAccessibleName(std::u16string_view name) {
+    if (name == accessibleName_) return;
+    accessibleName_ = name;
+    Peer().SetAccessibleName(accessibleName_);
+}
+
 void TControl::SetFont(const TFont& font) {
     if (font == font_) return;
     font_ = font;

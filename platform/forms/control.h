@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/forms/graphics.h"
 #include "platform/forms/object.h"
@@ -29,6 +31,10 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
+    // The name assistive technology announces for the control.
+    const std::u16string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::u16string_view name);
+
     TForm& Parent() const { return parent_; }
     virtual backend::ControlPeer& Peer() const = 0;
 
@@ -45,6 +51,7 @@ private:
     TRect bounds_;
     bool visible_ = true;
     TFont font_;
+    std::u16string accessibleName_;
 };
 
 // A control that takes the keyboard focus, in its form's tab order.

@@ -39,6 +39,10 @@ bool HasFocus(TControl& control);
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.
 std::u16string ResolvedFamily(const TFont& font);
+// What a screen reader is told of the control: its name, and its role by the toolkit's name for it
+// ("Button", "ComboBox", "StaticText", ...).
+std::u16string AccessibleName(TControl& control);
+std::string AccessibleRole(TControl& control);
 
 // While it lives, every message box is answered at once and kept here instead of being shown.
 class MessageBoxRecorder {

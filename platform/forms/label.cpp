@@ -16,6 +16,7 @@ TLabel::TLabel(TForm& parent, const LabelDescription& d)
     peer_->SetTextFormat(alignment_, layout_, wordWrap_);
     peer_->SetCaption(caption_);
     InitPeer();
+    SetAccessibleName(d.AccessibleName);
     FitToText();
 }
 

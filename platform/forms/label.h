@@ -22,6 +22,7 @@ struct LabelDescription {
     TAlignment Alignment = TAlignment::taLeftJustify;
     TTextLayout Layout = TTextLayout::tlTop;
     bool WordWrap = false;
+    std::u16string AccessibleName;  // what a screen reader announces; empty: the caption
 };
 
 // Text drawn straight onto whatever lies behind it, clipped at the label's edges.

@@ -76,6 +76,8 @@ public:
         widget_->addItems(list);
     }
 
+    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
+
     void SetDropDownCount(std::int32_t rows) override { widget_->setMaxVisibleItems(rows); }
 
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +22,8 @@ public:
         setTextFormat(Qt::PlainText);  // a caption is text, never markup
     }
 
+    TLabel& Label() const { return label_; }
+
 protected:
     // A click is a press and a release of the left button over the label.
     void mousePressEvent(QMouseEvent* event) override {
@@ -38,12 +42,43 @@ private:
     bool pressed_ = false;
 };
 
+// A label with a click handler acts as a button, and says so to assistive technology, which can also press it;
+// any other label is text. Asked at each query: the toolkit makes the interface before the handler is bound.
+class LabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(LabelWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override { return Clickable() ? QAccessible::Button : QAccessible::StaticText; }
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty()) return Widget().text();
+        return own;
+    }
+    QStringList actionNames() const override { return Clickable() ? QStringList{pressAction()} : QStringList{}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && Clickable()) Widget().Label().Click();
+    }
+
+private:
+    LabelWidget& Widget() const { return *static_cast<LabelWidget*>(widget()); }
+    bool Clickable() const { return static_cast<bool>(Widget().Label().OnClick); }
+};
+
+QAccessibleInterface* LabelAccessibleFactory(const QString&, QObject* object) {
+    auto* label = dynamic_cast<LabelWidget*>(object);
+    return label != nullptr ? new LabelAccessible(label) : nullptr;
+}
+
 class QtLabelPeer final : public ControlPeerOf<backend::LabelPeer, LabelWidget> {
 public:
-    QtLabelPeer(TLabel& label, QWidget* parent) : ControlPeerOf(new LabelWidget(label, parent)) {}
+    QtLabelPeer(TLabel& label, QWidget* parent) : ControlPeerOf(new LabelWidget(label, parent)) {
+        static const bool factoryInstalled = (QAccessible::installFactory(LabelAccessibleFactory), true);
+        static_cast<void>(factoryInstalled);
+    }
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::WindowText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
+    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
     void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
         Qt::Alignment flags;
@@ -82,6 +117,7 @@ public:
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::ButtonText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
+    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 };
 
 // Paints the picture at its natural size from the top-left corner; the rest stays the form's colour.

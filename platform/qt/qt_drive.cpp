@@ -1,10 +1,12 @@
 #include "platform/forms/drive.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
+#include <QMetaEnum>
 #include <QTest>
 #include <QWidget>
 
@@ -83,5 +85,17 @@ Bitmap32 Grab(TForm& form) {
 }
 
 std::u16string ResolvedFamily(const TFont& font) { return qt::FromQString(QFontInfo(qt::ToQFont(font)).family()); }
+
+std::u16string AccessibleName(TControl& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    return accessible != nullptr ? qt::FromQString(accessible->text(QAccessible::Name)) : std::u16string();
+}
+
+std::string AccessibleRole(TControl& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    if (accessible == nullptr) return {};
+    const char* key = QMetaEnum::fromType<QAccessible::Role>().valueToKey(accessible->role());
+    return key != nullptr ? key : std::to_string(accessible->role());
+}
 
 }  // namespace platform::drive
