@@ -11,10 +11,11 @@ TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
       items_(d.Items),
       dropDownCount_(d.DropDownCount),
       peer_(backend::CreateComboBoxPeer(*this, parent.Peer())) {
+    // The font before the items: a toolkit may measure every item again when the font changes.
+    InitPeer();
     peer_->SetItems(items_);
     peer_->SetDropDownCount(dropDownCount_);
     peer_->SetState(-1, d.Text);
-    InitPeer();
     SetAccessibleName(d.AccessibleName);
     FitHeight();
 }
