@@ -54,6 +54,8 @@ public:
 class ImagePeer : public ControlPeer {
 public:
     virtual void SetPicture(const Bitmap32& picture) = 0;
+    // The same, for a backend that can keep the pixels themselves rather than a copy.
+    virtual void TakePicture(Bitmap32&& picture) { SetPicture(picture); }
 };
 
 class ComboBoxPeer : public ControlPeer {

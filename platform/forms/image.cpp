@@ -1,5 +1,7 @@
 #include "platform/forms/image.h"
 
+#include <utility>
+
 #include "platform/forms/backend.h"
 #include "platform/forms/form.h"
 #include "platform/image/jpeg.h"
@@ -14,10 +16,10 @@ TImage::TImage(TForm& parent, const ImageDescription& d)
       align_(d.Align),
       peer_(backend::CreateImagePeer(*this, parent.Peer())) {
     if (!d.Picture.empty()) {
-        const Bitmap32 picture = DecodeJpeg(backend::LoadResource(d.Picture));
+        Bitmap32 picture = DecodeJpeg(backend::LoadResource(d.Picture));
         pictureWidth_ = picture.Width;
         pictureHeight_ = picture.Height;
-        peer_->SetPicture(picture);
+        peer_->TakePicture(std::move(picture));
     }
     InitPeer();
     if (align_ == TAlign::alClient) parent.alignedImages_.push_back(this);

@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/forms/button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
@@ -125,11 +129,22 @@ class ImageWidget final : public QWidget {
 public:
     explicit ImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
+    // The bitmap's layout is Qt's RGB32.
     void SetPicture(const Bitmap32& picture) {
-        // The image keeps its own copy of the pixels; the bitmap's layout is Qt's RGB32.
         image_ = QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
                         static_cast<qsizetype>(picture.Width) * 4, QImage::Format_RGB32)
                      .copy();
+        update();
+    }
+
+    // The image takes the decoded pixels over instead of copying them.
+    void TakePicture(Bitmap32&& picture) {
+        auto* pixels = new std::vector<std::uint32_t>(std::move(picture.Pixels));
+        image_ = QImage(
+            reinterpret_cast<uchar*>(pixels->data()), picture.Width, picture.Height,
+            static_cast<qsizetype>(picture.Width) * 4, QImage::Format_RGB32,
+            [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
+        if (image_.isNull()) delete pixels;  // no image was made, so nothing will free them
         update();
     }
 
@@ -151,6 +166,7 @@ public:
 
     void SetFont(const TFont&) override {}
     void SetPicture(const Bitmap32& picture) override { widget_->SetPicture(picture); }
+    void TakePicture(Bitmap32&& picture) override { widget_->TakePicture(std::move(picture)); }
 };
 
 }  // namespace
