@@ -39,8 +39,8 @@ bool HasFocus(TControl& control);
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.
 std::u16string ResolvedFamily(const TFont& font);
-// What a screen reader is told of the control: its name, and its role by the toolkit's name for it
-// ("Button", "ComboBox", "StaticText", ...).
+// What a screen reader is told of the control: its name (that of a label standing for it, where there is
+// one), and its role by the toolkit's name for it ("Button", "ComboBox", "StaticText", ...).
 std::u16string AccessibleName(TControl& control);
 std::string AccessibleRole(TControl& control);
 

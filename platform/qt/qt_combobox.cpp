@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -62,6 +63,7 @@ private:
 class QtComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer, ComboWidget> {
 public:
     QtComboBoxPeer(TComboBox& comboBox, QWidget* parent) : ControlPeerOf(new ComboWidget(comboBox, parent)) {}
+    ~QtComboBoxPeer() override { delete label_; }
 
     void SetFont(const TFont& font) override {
         ApplyFont(*widget_, font, QPalette::Text);
@@ -76,7 +78,17 @@ public:
         widget_->addItems(list);
     }
 
-    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
+    // On Linux Qt announces an editable list's text as its name and the list's own name through a label
+    // that stands for it; a hidden label is that label, read by a screen reader and seen by no one.
+    void SetAccessibleName(std::u16string_view name) override {
+        widget_->setAccessibleName(ToQString(name));
+        if (label_ == nullptr) {
+            label_ = new QLabel(widget_->parentWidget());
+            label_->setBuddy(widget_);
+            label_->hide();
+        }
+        label_->setText(ToQString(name));
+    }
 
     void SetDropDownCount(std::int32_t rows) override { widget_->setMaxVisibleItems(rows); }
 
@@ -104,6 +116,9 @@ public:
         return static_cast<std::size_t>(widget_->lineEdit()->selectedText().size());
     }
     std::int32_t Height() const override { return widget_->sizeHint().height(); }
+
+private:
+    QLabel* label_ = nullptr;
 };
 
 }  // namespace

@@ -88,7 +88,10 @@ std::u16string ResolvedFamily(const TFont& font) { return qt::FromQString(QFontI
 
 std::u16string AccessibleName(TControl& control) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
-    return accessible != nullptr ? qt::FromQString(accessible->text(QAccessible::Name)) : std::u16string();
+    if (accessible == nullptr) return {};
+    const auto labels = accessible->relations(QAccessible::Label);
+    const QAccessibleInterface* named = labels.isEmpty() ? accessible : labels.first().first;
+    return qt::FromQString(named->text(QAccessible::Name));
 }
 
 std::string AccessibleRole(TControl& control) {

@@ -43,11 +43,6 @@ TEST_P(Announces, ItsRussianNameAndItsRole) {
     // The prompt has no name of its own: the toolkit announces its caption.
     EXPECT_EQ(control.AccessibleName(), GetParam().role == "StaticText" ? u"" : GetParam().accessibleName);
     EXPECT_EQ(drive::AccessibleRole(control), GetParam().role);
-    if (GetParam().role == "ComboBox") {
-        // Qt on Linux announces an editable list's text as its name and leaves the rest to a labelled-by
-        // relation, so the pickers' names do not reach a screen reader yet.
-        GTEST_SKIP() << "the toolkit does not announce an editable list's own name";
-    }
     EXPECT_EQ(drive::AccessibleName(control), GetParam().accessibleName);
 }
 
