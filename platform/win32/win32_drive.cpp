@@ -1,5 +1,7 @@
 #include "platform/forms/drive.h"
 
+#include <oleacc.h>
+
 #include <cctype>
 #include <cwchar>
 #include <cstring>
@@ -167,6 +169,66 @@ std::u16string ResolvedFamily(const TFont& font) {
     SelectObject(dc, previous);
     DeleteDC(dc);
     return win32::FromWide(face, wcsnlen(face, LF_FACESIZE));
+}
+
+namespace {
+
+// The control's client object as Microsoft Active Accessibility presents it; none for a control the form paints.
+IAccessible* AccessibleOf(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return nullptr;
+    static const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    (void)initialised;
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return nullptr;
+    }
+    return accessible;
+}
+
+VARIANT Self() {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+}  // namespace
+
+std::u16string AccessibleName(TControl& control) {
+    IAccessible* accessible = AccessibleOf(control);
+    if (accessible == nullptr) return {};
+    BSTR name = nullptr;
+    std::u16string result;
+    if (SUCCEEDED(accessible->get_accName(Self(), &name)) && name != nullptr) {
+        result = win32::FromWide(name, SysStringLen(name));
+        SysFreeString(name);
+    }
+    accessible->Release();
+    return result;
+}
+
+std::string AccessibleRole(TControl& control) {
+    IAccessible* accessible = AccessibleOf(control);
+    if (accessible == nullptr) return {};
+    VARIANT role;
+    VariantInit(&role);
+    std::string result;
+    if (SUCCEEDED(accessible->get_accRole(Self(), &role)) && role.vt == VT_I4) {
+        switch (role.lVal) {
+            case ROLE_SYSTEM_PUSHBUTTON: result = "Button"; break;
+            case ROLE_SYSTEM_COMBOBOX: result = "ComboBox"; break;
+            case ROLE_SYSTEM_STATICTEXT: result = "StaticText"; break;
+            case ROLE_SYSTEM_GRAPHIC: result = "Graphic"; break;
+            case ROLE_SYSTEM_WINDOW: result = "Window"; break;
+            default: result = std::to_string(role.lVal); break;
+        }
+    }
+    VariantClear(&role);
+    accessible->Release();
+    return result;
 }
 
 }  // namespace platform::drive

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year,
+# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X".
+# Windows-side facts (texts of fields and boxes, window styles, loaded modules) come from probe.exe.
+# usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
+set -uo pipefail
+exe=$1
+probe=$2
+screenshot=${3:-}
+work=$(mktemp -d)
+status=0
+pid=
+
+P() { "$WINE" "$probe" "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAIL: $*"; status=1; }
+expect() {  # expect <what> <wanted> <actual>
+    if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: wanted [$2], got [$3]"; fi
+}
+wait_for() {  # wait_for <command...>: until it succeeds, at most 10 s
+    local i
+    for ((i = 0; i < 100; i++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+shown() { [[ $(P visible "$1") == 1 ]]; }
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+main="Магическое число"
+"$WINE" "$exe" >"$work/program.log" 2>&1 </dev/null &
+pid=$!
+wait_for shown "$main" || { fail "the birth-date window did not appear"; exit 1; }
+sleep 0.5
+read -r ox oy < <(P origin "$main")
+
+main_window=$(P window "$main")
+expect "birth-date window: client area, fixed frame with minimise and maximise, on the taskbar" \
+    "client: 700x520|sizeable: no|minimise: yes|maximise: yes|appwindow: yes|owner: -" \
+    "$(grep -v '^icon:' <<<"$main_window" | tr '\n' '|' | sed 's/|$//')"
+comctl=$(P comctl32 "$main")
+if [[ $comctl == *winsxs*common-controls*6.0* ]]; then
+    echo "ok: comctl32 version 6 ($comctl)"
+else
+    fail "comctl32 version 6 not loaded: $comctl"
+fi
+expect "only the birth-date window at start" 0 "$(P visible Form2)"
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
+button() { click $((ox + 352)) $((oy + 148)); }
+# Click into a picker, highlight its text and type over it.
+pick() {  # pick <picker 0..2> <text>
+    local x=(156 356 560)
+    click $((ox + ${x[$1]})) $((oy + 90))
+    xdotool key ctrl+a
+    xdotool type --delay 50 "$2"
+    sleep 0.2
+}
+grab_result() {  # the result window's client area into $work/$1.png
+    local fx fy
+    wait_for shown Form2 || fail "no result window for $1"
+    sleep 0.3
+    read -r fx fy < <(P origin Form2)
+    import -window root -crop "521x395+$fx+$fy" +repage "$work/$1.png"
+}
+# The result window stands over the pickers: its red "X" hides it before the next date.
+close_result() {
+    local fx fy
+    read -r fx fy < <(P origin Form2)
+    click $((fx + 481)) $((fy + 358))
+}
+
+button
+wait_for P box magicnumber >/dev/null || fail "no error box"
+expect "error box for a missing year" \
+    "text: '''' is not a valid integer value.|button: OK|icon: yes" "$(P box magicnumber | tr '\n' '|' | sed 's/|$//')"
+xdotool key Return
+sleep 0.3
+expect "the box is gone after OK" "" "$(P box magicnumber)"
+expect "no result after the error" 0 "$(P visible Form2)"
+
+pick 1 "м"
+expect "type-ahead: м completes to Март" "Март" "$(P field "$main" 1)"
+pick 1 "ма"
+expect "type-ahead: ма, then й: Май" "Май" "$(pick 1 "май"; P field "$main" 1)"
+
+pick 0 1; pick 1 "я"; pick 2 1900
+expect "day 1" "1" "$(P field "$main" 0)"
+expect "month Январь" "Январь" "$(P field "$main" 1)"
+expect "year 1900" "1900" "$(P field "$main" 2)"
+button
+wait_for shown Form2 || fail "no result window"
+result_window=$(P window Form2)
+expect "result window: sizeable, owned by the birth-date window, no taskbar button" \
+    "client: 521x395|sizeable: yes|appwindow: no|owner: $main" \
+    "$(grep -E '^(client|sizeable|appwindow|owner):' <<<"$result_window" | tr '\n' '|' | sed 's/|$//')"
+grab_result three
+[[ -n $screenshot ]] && import -window root "$screenshot"
+close_result
+expect "the result window's X hides it" 0 "$(P visible Form2)"
+
+pick 0 x; pick 1 x; pick 2 2000
+button
+grab_result two
+close_result
+pick 0 19; pick 1 "Н"; pick 2 1987
+expect "type-ahead: Н completes to Ноябрь" "Ноябрь" "$(P field "$main" 1)"
+button
+grab_result one
+close_result
+pick 0 29; pick 1 "С"; pick 2 1999
+button
+grab_result three-again
+
+differ() { [[ $(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1) != 0 ]]; }
+differ three two && differ two one && differ three one && echo "ok: results 3, 2, 1 differ" ||
+    fail "the result window shows the same for different numbers"
+differ three three-again && fail "1.1.1900 and 29.9.1999 both give 3, yet show differently" ||
+    echo "ok: the same number shows the same text"
+
+kill -0 "$pid" 2>/dev/null && echo "ok: the program runs on" || fail "the program ended with the result window"
+
+click $((ox + 663)) $((oy + 470))
+if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then
+    echo "ok: the main X ends the program"
+    pid=
+else
+    fail "the program still runs after the main X"
+fi
+exit $status
