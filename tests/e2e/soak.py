@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""A seeded stream of random user events against the real program, on the X display in $DISPLAY.
+
+The stream clicks anywhere in both windows' client areas and in the pickers' open lists, turns the wheel,
+presses keys (Tab, Enter, Escape, arrows, Backspace, Delete, digits, Latin and Cyrillic letters) and now and
+then selects a picker's text and types a long string over it. It never closes the birth-date window: no
+Alt (so no Alt+F4 and no window menu), no clicks on title bars, none on that window's red "X".
+
+Every --check events a checkpoint types a random date into the three pickers itself, presses the button and
+requires the result window to show, pixel for pixel, the reference picture of the digit that an independent
+calculation here expects. The nine references are made at the start from dates chosen the same way and must
+all differ. A checkpoint that gets no result window, or no picture at all, within a few seconds is a hang.
+Memory: VmRSS after the first 1000 events against VmHWM at the end.
+"""
+
+import argparse
+import os
+import random
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pixels  # noqa: E402
+
+MAIN_TITLE = "Магическое число"
+MONTHS = ["Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь",
+          "Ноябрь", "Декабрь"]
+# Client coordinates of the birth-date window: pickers (x, width, rows of the open list), button, red X.
+PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
+PICKER_TOP, PICKER_HEIGHT = 72, 32
+BUTTON = (120, 128, 465, 41)
+MAIN_X = (648, 440, 31, 60)
+# Result window: the message label and the red X.
+LABEL = (24, 24, 473, 298)
+RESULT_X = (466, 328, 31, 60)
+
+KEYS = ["Tab", "shift+Tab", "Return", "Escape", "Up", "Down", "Left", "Right", "Home", "End", "BackSpace",
+        "Delete", "space", "ctrl+a", "Page_Up", "Page_Down"]
+LETTERS = "0123456789abcxyzабвгдеёжзийклмнопрстуфхцчшщъыьэюяАМЯ"
+
+
+def magic_number(day, month, year):
+    """The repeated digit sum of the date, as a digital root."""
+    total = sum(int(c) for c in f"{day}{month}{year}")
+    return 1 + (total - 1) % 9
+
+
+def xdotool(*args):
+    # A click waits 100 ms after itself unless told otherwise.
+    words = []
+    for a in args:
+        words.append(str(a))
+        if a == "click":
+            words += ["--delay", "0"]
+    subprocess.run(["xdotool", *words], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def visible_windows(title):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                         capture_output=True, text=True).stdout
+    return [int(w) for w in out.split()]
+
+
+def client_origin(window):
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), \
+        values.get("Map State") == "IsViewable"
+
+
+def proc_status(pid):
+    fields = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            fields[key] = value.strip()
+    return fields
+
+
+def kib(value):
+    return int(value.split()[0])
+
+
+class Failure(Exception):
+    pass
+
+
+class Soak:
+    def __init__(self, args):
+        self.args = args
+        self.rng = random.Random(args.seed)
+        self.shot_path = os.path.join(args.out, "soak-screen.ppm")
+        self.program = None
+        self.main = None
+        self.main_origin = None
+        self.result = None
+        self.result_origin = None
+        self.references = {}
+        self.boxes = 0
+        self.checkpoints = 0
+
+    # --- the program and its windows
+
+    def start(self):
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        self.log = open(os.path.join(self.args.out, "soak-program.log"), "w")
+        self.program = subprocess.Popen([self.args.program], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            windows = visible_windows(MAIN_TITLE)
+            if windows:
+                self.main = windows[0]
+                break
+            time.sleep(0.1)
+        else:
+            raise Failure("no birth-date window within 30 s")
+        x, y, _ = client_origin(self.main)
+        self.main_origin = (x, y)
+        self.wait_for(lambda: self.active_window() == self.main, 10, "the birth-date window is not activated")
+
+    def active_window(self):
+        out = subprocess.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], capture_output=True, text=True).stdout
+        try:
+            return int(out.rsplit("#", 1)[1].strip(), 16)
+        except (IndexError, ValueError):
+            return None
+
+    def alive(self):
+        if self.program.poll() is not None:
+            return False
+        return proc_status(self.program.pid).get("State", "Z")[0] not in "ZX"
+
+    def wait_for(self, condition, seconds, what):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            if not self.alive():
+                raise Failure(f"the program ended ({what})")
+            time.sleep(0.05)
+        raise Failure(f"hang: {what} within {seconds} s")
+
+    def result_visible(self):
+        return self.result is not None and client_origin(self.result)[2]
+
+    def dismiss_boxes(self):
+        """Answers every error box now shown, with Enter or a click on the box's button, chosen at random."""
+        for _ in range(5):
+            boxes = visible_windows("magicnumber")
+            if not boxes:
+                return
+            self.boxes += len(boxes)
+            if self.rng.random() < 0.5:
+                xdotool("key", "Return")
+            else:
+                # The one button sits at the box's lower right.
+                x, y, _ = client_origin(boxes[0])
+                geometry = subprocess.run(["xwininfo", "-id", str(boxes[0])], capture_output=True, text=True).stdout
+                w = int(geometry.split("Width:")[1].split()[0])
+                h = int(geometry.split("Height:")[1].split()[0])
+                xdotool("mousemove", x + w - 50, y + h - 22, "click", 1)
+            time.sleep(0.1)
+        raise Failure("an error box does not go away")
+
+    # --- random events
+
+    def main_point(self, cx, cy):
+        """Screen point of a client point of the birth-date window, or None on its red X."""
+        x, y, w, h = MAIN_X
+        if x - 2 <= cx < x + w + 2 and y - 2 <= cy < y + h + 2:
+            return None
+        return self.main_origin[0] + cx, self.main_origin[1] + cy
+
+    def safe_click(self, sx, sy, button=1):
+        # Whatever lies on top at that point gets the click; the birth-date window's X must never be it.
+        mx, my = sx - self.main_origin[0], sy - self.main_origin[1]
+        x, y, w, h = MAIN_X
+        if x - 2 <= mx < x + w + 2 and y - 2 <= my < y + h + 2:
+            return
+        xdotool("mousemove", sx, sy, "click", button)
+
+    def random_event(self):
+        r = self.rng.random()
+        rng = self.rng
+        if r < 0.15:  # anywhere in the birth-date window
+            p = self.main_point(rng.randrange(700), rng.randrange(520))
+            if p:
+                self.safe_click(*p)
+        elif r < 0.25:  # into a picker's field
+            px, pw, _ = rng.choice(PICKERS)
+            self.safe_click(*self.main_point(px + rng.randrange(pw), PICKER_TOP + rng.randrange(PICKER_HEIGHT)))
+        elif r < 0.33:  # a picker's arrow, then somewhere in its open list
+            px, pw, rows = rng.choice(PICKERS)
+            self.safe_click(*self.main_point(px + pw - 8, PICKER_TOP + 16))
+            time.sleep(0.05)
+            self.safe_click(*self.main_point(px + rng.randrange(pw),
+                                             PICKER_TOP + PICKER_HEIGHT + rng.randrange(rows * 30)))
+        elif r < 0.38:  # the button
+            bx, by, bw, bh = BUTTON
+            self.safe_click(*self.main_point(bx + rng.randrange(bw), by + rng.randrange(bh)))
+        elif r < 0.44:  # anywhere in the result window's client area, its X included
+            ox, oy = self.result_origin
+            self.safe_click(ox + rng.randrange(521), oy + rng.randrange(395))
+        elif r < 0.46:  # the result window's X
+            x, y, w, h = RESULT_X
+            ox, oy = self.result_origin
+            self.safe_click(ox + x + rng.randrange(w), oy + y + rng.randrange(h))
+        elif r < 0.49:  # the wheel over a picker
+            px, pw, _ = rng.choice(PICKERS)
+            sx, sy = self.main_point(px + rng.randrange(pw), PICKER_TOP + rng.randrange(PICKER_HEIGHT))
+            xdotool("mousemove", sx, sy, "click", rng.choice([4, 5]))
+        elif r < 0.75:
+            xdotool("key", rng.choice(KEYS))
+        elif r < 0.99:
+            xdotool("type", "--delay", 0, rng.choice(LETTERS))
+        else:  # select all and type a long text over it
+            text = "".join(rng.choice(LETTERS + " ") for _ in range(rng.randrange(50, 400)))
+            xdotool("key", "ctrl+a", "type", "--delay", 0, text)
+
+    # --- checkpoints
+
+    def settle(self):
+        """Closes open lists and error boxes, and hides the result window, which covers the pickers."""
+        xdotool("key", "Escape")
+        time.sleep(0.05)
+        self.dismiss_boxes()
+        if self.result_visible():
+            x, y, w, h = RESULT_X
+            xdotool("mousemove", self.result_origin[0] + x + w // 2, self.result_origin[1] + y + h // 2,
+                    "click", 1)
+            self.wait_for(lambda: not self.result_visible(), 5, "the result window's X hiding it")
+        self.dismiss_boxes()
+
+    def enter_date(self, day, month, year):
+        for (px, pw, _), text in zip(PICKERS, [str(day), MONTHS[month - 1], str(year)]):
+            sx, sy = self.main_point(px + 20, PICKER_TOP + PICKER_HEIGHT // 2)
+            xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
+        bx, by, bw, bh = BUTTON
+        xdotool("mousemove", *self.main_point(bx + bw // 2, by + bh // 2), "click", 1)
+
+    def label(self):
+        image = pixels.shot(self.shot_path)
+        x, y, w, h = LABEL
+        return image.crop(self.result_origin[0] + x, self.result_origin[1] + y, w, h).data
+
+    def show(self, day, month, year):
+        self.settle()
+        self.enter_date(day, month, year)
+        if self.result is None:
+            def found():
+                windows = visible_windows("Form2")
+                if windows:
+                    self.result = windows[0]
+                return bool(windows)
+            self.wait_for(found, 5, "the first result window")
+            x, y, _ = client_origin(self.result)
+            self.result_origin = (x, y)
+        else:
+            self.wait_for(self.result_visible, 5, "the result window")
+            x, y, _ = client_origin(self.result)
+            if (x, y) != self.result_origin:
+                raise Failure(f"the result window moved from {self.result_origin} to {(x, y)}")
+
+    def make_references(self):
+        previous = None
+        for digit in range(1, 10):
+            year = next(y for y in range(1900, 2051) if magic_number(1, 1, y) == digit)
+            self.show(1, 1, year)
+            pictures = []
+
+            def steady():
+                pictures.append(self.label())
+                return len(pictures) >= 2 and pictures[-1] == pictures[-2] and pictures[-1] != previous
+
+            self.wait_for(steady, 5, f"a steady message for digit {digit}")
+            self.references[digit] = previous = pictures[-1]
+        if len(set(self.references.values())) != 9:
+            raise Failure("the nine messages do not look different")
+
+    def checkpoint(self):
+        day, month, year = self.rng.randint(1, 31), self.rng.randint(1, 12), self.rng.randint(1900, 2050)
+        expected = magic_number(day, month, year)
+        self.show(day, month, year)
+        seen = []
+
+        def matches():
+            seen.append(self.label())
+            return seen[-1] == self.references[expected]
+
+        try:
+            self.wait_for(matches, 3, "the expected message")
+        except Failure:
+            shown = [d for d, picture in self.references.items() if picture == seen[-1]]
+            saved = os.path.join(self.args.out, "soak-failure.png")
+            pixels.read_ppm(self.shot_path).write_png(saved)
+            raise Failure(f"{day} {MONTHS[month - 1]} {year}: expected {expected}, the window shows "
+                          f"{shown[0] if shown else 'no known message'} (screen: {saved})")
+        self.checkpoints += 1
+
+    # --- the run
+
+    def run(self):
+        started = time.monotonic()
+        self.start()
+        self.make_references()
+        rss_1000 = None
+        for n in range(1, self.args.events + 1):
+            self.random_event()
+            if n % 10 == 0:
+                if not self.alive():
+                    raise Failure(f"crash: the program ended after event {n}")
+                self.dismiss_boxes()
+            if n % self.args.check == 0:
+                self.checkpoint()
+            if n == min(1000, self.args.events):
+                rss_1000 = kib(proc_status(self.program.pid)["VmRSS"])
+            if n % 1000 == 0 and self.args.progress:
+                status = proc_status(self.program.pid)
+                print(f"  {n} events, {self.checkpoints} checkpoints right, VmRSS {kib(status['VmRSS']) / 1024:.1f} MiB, "
+                      f"VmHWM {kib(status['VmHWM']) / 1024:.1f} MiB, {time.monotonic() - started:.0f} s", flush=True)
+        self.checkpoint()
+        peak = kib(proc_status(self.program.pid)["VmHWM"])
+        # The birth-date window's red X ends the program, with status 0.
+        self.settle()
+        xdotool("mousemove", *[o + c + s // 2 for o, c, s in zip(self.main_origin, MAIN_X[:2], MAIN_X[2:])],
+                "click", 1)
+        try:
+            status = self.program.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end on its red X")
+        elapsed = time.monotonic() - started
+        print(f"events {self.args.events}, seed {self.args.seed}, checkpoints {self.checkpoints} right, "
+              f"error boxes answered {self.boxes}, crashes 0, hangs 0, exit status {status}")
+        print(f"VmRSS after 1000 events {rss_1000 / 1024:.1f} MiB, peak VmHWM {peak / 1024:.1f} MiB, "
+              f"{elapsed:.0f} s")
+        if status != 0:
+            raise Failure(f"exit status {status}")
+        bound = max(rss_1000 + 10 * 1024, rss_1000 * 1.1)
+        if self.args.memory_bound and peak > bound:
+            raise Failure(f"memory grew: peak {peak} KiB against {rss_1000} KiB after 1000 events")
+
+    def stop(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--events", type=int, default=2000)
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--check", type=int, default=100, help="events between checkpoints")
+    parser.add_argument("--out", default=".")
+    parser.add_argument("--no-memory-bound", dest="memory_bound", action="store_false",
+                        help="report memory but judge nothing (sanitizer builds keep freed memory)")
+    parser.add_argument("--progress", action="store_true")
+    args = parser.parse_args()
+    if args.seed is None:
+        args.seed = random.SystemRandom().randrange(1, 2**31)
+    os.makedirs(args.out, exist_ok=True)
+    print(f"soak: {args.events} events, seed {args.seed} (repeat with --seed {args.seed})", flush=True)
+    soak = Soak(args)
+    try:
+        soak.run()
+    except Failure as failure:
+        crashed = soak.program is not None and soak.program.poll() is not None
+        print(f"FAIL: {failure}", file=sys.stderr)
+        print(f"seed {args.seed}, checkpoints right {soak.checkpoints}, crashes {int(crashed)}, "
+              f"program status {soak.program.poll() if soak.program else None}", file=sys.stderr)
+        return 1
+    finally:
+        soak.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
