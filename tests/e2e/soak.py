@@ -228,13 +228,21 @@ class Soak:
     def settle(self):
         """Closes open lists and error boxes, and hides the result window, which covers the pickers."""
         xdotool("key", "Escape")
-        time.sleep(0.05)
+        # Events still on their way may raise an error box late; a box is modal and would take the clicks.
+        time.sleep(0.3)
         self.dismiss_boxes()
-        if self.result_visible():
+
+        def hidden():
+            if not self.result_visible():
+                return True
+            self.dismiss_boxes()
             x, y, w, h = RESULT_X
             xdotool("mousemove", self.result_origin[0] + x + w // 2, self.result_origin[1] + y + h // 2,
                     "click", 1)
-            self.wait_for(lambda: not self.result_visible(), 5, "the result window's X hiding it")
+            time.sleep(0.2)
+            return not self.result_visible()
+
+        self.wait_for(hidden, 5, "the result window's X hiding it")
         self.dismiss_boxes()
 
     def enter_date(self, day, month, year):
@@ -372,6 +380,12 @@ def main():
     except Failure as failure:
         crashed = soak.program is not None and soak.program.poll() is not None
         print(f"FAIL: {failure}", file=sys.stderr)
+        screen = os.path.join(args.out, "soak-failure-screen.png")
+        try:
+            pixels.shot(soak.shot_path).write_png(screen)
+            print(f"the screen at the failure: {screen}", file=sys.stderr)
+        except (OSError, subprocess.CalledProcessError, ValueError):
+            pass
         print(f"seed {args.seed}, checkpoints right {soak.checkpoints}, crashes {int(crashed)}, "
               f"program status {soak.program.poll() if soak.program else None}", file=sys.stderr)
         return 1
