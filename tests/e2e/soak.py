@@ -183,6 +183,14 @@ class Soak:
         x, y, w, h = MAIN_X
         if x - 2 <= mx < x + w + 2 and y - 2 <= my < y + h + 2:
             return
+        # Nor the result window's frame, which lies over the birth-date window's client area: its title bar
+        # would maximise or move it (openbox: 1 px border, 20 px title bar; a margin for the resize grips).
+        if self.result_origin:
+            rx, ry = sx - self.result_origin[0], sy - self.result_origin[1]
+            inside_frame = -8 <= rx < 521 + 8 and -24 <= ry < 395 + 8
+            inside_client = 0 <= rx < 521 and 0 <= ry < 395
+            if inside_frame and not inside_client:
+                return
         xdotool("mousemove", sx, sy, "click", button)
 
     def random_event(self):
@@ -214,7 +222,7 @@ class Soak:
         elif r < 0.49:  # the wheel over a picker
             px, pw, _ = rng.choice(PICKERS)
             sx, sy = self.main_point(px + rng.randrange(pw), PICKER_TOP + rng.randrange(PICKER_HEIGHT))
-            xdotool("mousemove", sx, sy, "click", rng.choice([4, 5]))
+            self.safe_click(sx, sy, rng.choice([4, 5]))
         elif r < 0.75:
             xdotool("key", rng.choice(KEYS))
         elif r < 0.99:
