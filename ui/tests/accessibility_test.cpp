@@ -9,25 +9,13 @@
 #include "testsupport/row_name.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "ui/tests/running_program.h"
 
 using namespace platform;
 
 namespace {
 
-class Accessibility : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Form1->Show();
-        drive::ProcessEvents();
-    }
-    void TearDown() override {
-        Application->DestroyForms();
-        Form1 = nullptr;
-        Form2 = nullptr;
-    }
-};
+using Accessibility = RunningProgram;
 
 struct Announced {
     const char* name;

@@ -7,26 +7,14 @@
 #include "platform/forms/backend.h"
 #include "platform/forms/drive.h"
 #include "ui/Unit2.h"
+#include "ui/tests/running_program.h"
 
 using namespace platform;
 
 namespace {
 
-// The program as it starts: the birth-date window first (the main form), the result window second.
-class BirthDateWindow : public ::testing::Test {
+class BirthDateWindow : public RunningProgram {
 protected:
-    void SetUp() override {
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Form1->Show();
-        drive::ProcessEvents();
-    }
-    void TearDown() override {
-        Application->DestroyForms();
-        Form1 = nullptr;
-        Form2 = nullptr;
-    }
-
     // Tab from the day picker to the one wanted highlights its whole text, as a user would find it.
     static void FocusByTab(TControl& target) {
         TControl* order[] = {&Form1->ComboBox1, &Form1->ComboBox2, &Form1->Button1, &Form1->ComboBox3};
