@@ -1,3 +1,5 @@
+#include <objbase.h>
+
 #include <string>
 
 #include "platform/forms/dialogs.h"
@@ -15,7 +17,14 @@ public:
         // comctl32 version 6, drawn with the visual styles.
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         InitCommonControlsEx(&controls);
+        // COM on the UI thread, for the accessibility objects the windows hand to screen readers.
+        comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }
+    ~Win32ApplicationPeer() override {
+        if (comInitialised_) CoUninitialize();
+    }
+    Win32ApplicationPeer(const Win32ApplicationPeer&) = delete;
+    Win32ApplicationPeer& operator=(const Win32ApplicationPeer&) = delete;
 
     std::u16string ExecutablePath() const override {
         std::wstring path(MAX_PATH, L'\0');
@@ -37,6 +46,9 @@ public:
 
     // The loop ends once the message in hand is handled.
     void Quit() override { PostQuitMessage(0); }
+
+private:
+    bool comInitialised_ = false;
 };
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <oleacc.h>
+
 #include "platform/forms/combobox.h"
 #include "platform/win32/win32_support.h"
 
@@ -9,7 +11,8 @@ namespace {
 class Win32ComboBoxPeer final : public ChildWindowPeerOf<backend::ComboBoxPeer> {
 public:
     Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL), comboBox_(comboBox) {
+        : ChildWindowPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, ROLE_SYSTEM_COMBOBOX),
+          comboBox_(comboBox) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         GetComboBoxInfo(hwnd_, &info);

@@ -1,3 +1,5 @@
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -67,9 +69,16 @@ public:
     bool Clickable() const override { return true; }
     void Clicked() override { label_.Click(); }
 
+    void SetAccessibleName(std::u16string_view name) override { accessibleName_ = name; }
+    bool Announced() const override { return true; }
+    std::u16string AccessibleName() const override { return accessibleName_.empty() ? caption_ : accessibleName_; }
+    // Asked at each query: the handler is bound after the label is made.
+    bool Pressable() const override { return static_cast<bool>(label_.OnClick); }
+
 private:
     TLabel& label_;
     std::u16string caption_;
+    std::u16string accessibleName_;
     Font font_;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     TTextLayout layout_ = TTextLayout::tlTop;
@@ -80,7 +89,7 @@ private:
 class Win32ButtonPeer final : public ChildWindowPeerOf<backend::ButtonPeer> {
 public:
     Win32ButtonPeer(TButton& button, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON), button_(button) {}
+        : ChildWindowPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {}
 
     void SetCaption(std::u16string_view caption) override {
         const std::u16string text(caption);

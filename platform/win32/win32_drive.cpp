@@ -173,61 +173,90 @@ std::u16string ResolvedFamily(const TFont& font) {
 
 namespace {
 
-// The control's client object as Microsoft Active Accessibility presents it; none for a control the form paints.
-IAccessible* AccessibleOf(TControl& control) {
-    const HWND window = win32::WindowOf(control.Peer());
-    if (window == nullptr) return nullptr;
+IAccessible* ClientObject(HWND window) {
     static const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     (void)initialised;
     IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    // __uuidof: mingw-w64's oleacc import library resolves IID_IAccessible to code, not to the GUID.
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&accessible)))) {
         return nullptr;
     }
     return accessible;
 }
 
-VARIANT Self() {
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    return self;
+// The control as Microsoft Active Accessibility presents it: a child window's client object, or for a
+// control the form paints the child that the form's object finds at the control's centre. Null when none.
+struct Accessible {
+    IAccessible* object = nullptr;
+    LONG child = CHILDID_SELF;
+};
+
+Accessible AccessibleOf(TControl& control) {
+    if (const HWND window = win32::WindowOf(control.Peer())) return {ClientObject(window), CHILDID_SELF};
+    const HWND form = FormWindow(control.Parent());
+    IAccessible* parent = ClientObject(form);
+    if (parent == nullptr) return {};
+    POINT centre{control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
+    ClientToScreen(form, &centre);
+    VARIANT found;
+    VariantInit(&found);
+    Accessible result;
+    if (SUCCEEDED(parent->accHitTest(centre.x, centre.y, &found))) {
+        if (found.vt == VT_I4 && found.lVal != CHILDID_SELF) {
+            parent->AddRef();
+            result = {parent, found.lVal};
+        } else if (found.vt == VT_DISPATCH && found.pdispVal != nullptr) {
+            found.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&result.object));
+        }
+    }
+    VariantClear(&found);
+    parent->Release();
+    return result;
+}
+
+VARIANT Child(LONG id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
 }
 
 }  // namespace
 
 std::u16string AccessibleName(TControl& control) {
-    IAccessible* accessible = AccessibleOf(control);
-    if (accessible == nullptr) return {};
+    const Accessible accessible = AccessibleOf(control);
+    if (accessible.object == nullptr) return {};
     BSTR name = nullptr;
     std::u16string result;
-    if (SUCCEEDED(accessible->get_accName(Self(), &name)) && name != nullptr) {
+    if (SUCCEEDED(accessible.object->get_accName(Child(accessible.child), &name)) && name != nullptr) {
         result = win32::FromWide(name, SysStringLen(name));
         SysFreeString(name);
     }
-    accessible->Release();
+    accessible.object->Release();
     return result;
 }
 
 std::string AccessibleRole(TControl& control) {
-    IAccessible* accessible = AccessibleOf(control);
-    if (accessible == nullptr) return {};
+    const Accessible accessible = AccessibleOf(control);
+    if (accessible.object == nullptr) return {};
     VARIANT role;
     VariantInit(&role);
     std::string result;
-    if (SUCCEEDED(accessible->get_accRole(Self(), &role)) && role.vt == VT_I4) {
+    if (SUCCEEDED(accessible.object->get_accRole(Child(accessible.child), &role)) && role.vt == VT_I4) {
         switch (role.lVal) {
             case ROLE_SYSTEM_PUSHBUTTON: result = "Button"; break;
             case ROLE_SYSTEM_COMBOBOX: result = "ComboBox"; break;
             case ROLE_SYSTEM_STATICTEXT: result = "StaticText"; break;
             case ROLE_SYSTEM_GRAPHIC: result = "Graphic"; break;
             case ROLE_SYSTEM_WINDOW: result = "Window"; break;
+            case ROLE_SYSTEM_CLIENT: result = "Client"; break;
             default: result = std::to_string(role.lVal); break;
         }
     }
     VariantClear(&role);
-    accessible->Release();
+    accessible.object->Release();
     return result;
 }
 

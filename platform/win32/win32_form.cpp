@@ -8,6 +8,8 @@ namespace platform::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"PlatformForm";
+// A press that assistive technology asked for, done from the message loop rather than inside its call.
+constexpr UINT kPressPosted = WM_APP + 1;
 
 void RegisterFormClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
@@ -140,6 +142,13 @@ void Win32FormPeer::AddGraphic(GraphicPeer& graphic) { graphics_.push_back(&grap
 void Win32FormPeer::RemoveGraphic(GraphicPeer& graphic) {
     std::erase(graphics_, &graphic);
     if (pressed_ == &graphic) pressed_ = nullptr;
+    std::replace(pressesPosted_.begin(), pressesPosted_.end(), static_cast<const GraphicPeer*>(&graphic),
+                 static_cast<const GraphicPeer*>(nullptr));
+}
+
+void Win32FormPeer::PostPress(const GraphicPeer& graphic) {
+    pressesPosted_.push_back(&graphic);
+    PostMessageW(hwnd_, kPressPosted, 0, 0);
 }
 
 void Win32FormPeer::Invalidate(const TRect& area) {
@@ -318,6 +327,19 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != hwnd_) pressed_ = nullptr;
             return 0;
+        case kPressPosted: {
+            if (pressesPosted_.empty()) return 0;
+            const GraphicPeer* posted = pressesPosted_.front();
+            pressesPosted_.erase(pressesPosted_.begin());
+            const auto found = std::find(graphics_.begin(), graphics_.end(), posted);
+            if (found != graphics_.end()) (*found)->Clicked();
+            return 0;
+        }
+        case WM_GETOBJECT: {
+            LRESULT result = 0;
+            if (AnswerGetObject(hwnd_, wParam, lParam, result)) return result;
+            break;
+        }
         default:
             break;
     }

@@ -49,6 +49,10 @@ public:
 
     // The client area as the form draws it beneath its child windows.
     void PaintContent(HDC dc, const RECT& area) const;
+    // The controls it paints, in the order it paints them.
+    const std::vector<GraphicPeer*>& Graphics() const { return graphics_; }
+    // Clicks the graphic once the message in hand is done; null when it is gone by then.
+    void PostPress(const GraphicPeer& graphic);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,10 +77,15 @@ private:
     std::vector<HWND> tabOrder_;
     HWND savedFocus_ = nullptr;
     GraphicPeer* pressed_ = nullptr;
+    std::vector<const GraphicPeer*> pressesPosted_;
     int nextControlId_ = 100;
 };
 
 // The form whose window this is; null for any other window.
 Win32FormPeer* FormWindowFromHandle(HWND hwnd);
+
+// The answer to the form's WM_GETOBJECT (win32_accessible.cpp): for OBJID_CLIENT the standard client
+// object, with the labels the form paints as its children; anything else is left to DefWindowProc.
+bool AnswerGetObject(HWND form, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 }  // namespace platform::win32

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     // Left-button clicks that land on it.
     virtual bool Clickable() const { return false; }
     virtual void Clicked() {}
+    // What assistive technology is told of it: nothing of a picture; of a label its name, and a push
+    // button where a click does something, text otherwise.
+    virtual bool Announced() const { return false; }
+    virtual std::u16string AccessibleName() const { return {}; }
+    virtual bool Pressable() const { return false; }
     const TRect& Bounds() const { return bounds_; }
     bool Shown() const { return visible_; }
 
@@ -106,11 +112,36 @@ TabHandler* TabHandlerOf(HWND hwnd);
 
 inline RECT ToRECT(const TRect& r) { return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height}; }
 
+// A child window's name for assistive technology (win32_accessible.cpp), given up before the window goes.
+// A Dynamic Annotation of the window's standard object where the system has one; otherwise (Wine) the
+// window answers WM_GETOBJECT with its standard object, the name and `role` put in.
+class AccessibleAnnotation {
+public:
+    AccessibleAnnotation(HWND window, LONG role) : window_(window), role_(role) {}
+    ~AccessibleAnnotation();
+    AccessibleAnnotation(const AccessibleAnnotation&) = delete;
+    AccessibleAnnotation& operator=(const AccessibleAnnotation&) = delete;
+
+    void SetName(std::u16string_view name);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR data);
+
+    HWND window_;
+    LONG role_;
+    std::u16string name_;
+    bool annotated_ = false;
+    bool subclassed_ = false;
+};
+
 // Common handling of a control that is a child window of its form.
 template <typename Base>
 class ChildWindowPeerOf : public Base, public Win32ControlPeer {
 public:
-    ChildWindowPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style) {
+    // `accessibleRole`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...).
+    ChildWindowPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, LONG accessibleRole)
+        : accessibleRole_(accessibleRole) {
         hwnd_ = CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0,
                                 form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())),
                                 GetModuleHandleW(nullptr), nullptr);
@@ -118,6 +149,7 @@ public:
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Win32ControlPeer*>(this)));
     }
     ~ChildWindowPeerOf() override {
+        annotation_.reset();
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
@@ -134,10 +166,18 @@ public:
         font_ = Font(font);
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
     }
+    void SetAccessibleName(std::u16string_view name) override {
+        if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, accessibleRole_);
+        annotation_->SetName(name);
+    }
 
 protected:
     HWND hwnd_ = nullptr;
     Font font_;
+
+private:
+    LONG accessibleRole_;
+    std::unique_ptr<AccessibleAnnotation> annotation_;
 };
 
 // Common handling of a control the form paints.

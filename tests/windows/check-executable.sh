@@ -5,7 +5,7 @@
 set -uo pipefail
 exe=$1
 status=0
-system='^(kernel32|user32|gdi32|comctl32|uxtheme|msvcrt|advapi32|ole32|oleaut32|shell32|ntdll)\.dll$'
+system='^(kernel32|user32|gdi32|comctl32|uxtheme|msvcrt|advapi32|ole32|oleaut32|oleacc|shell32|ntdll)\.dll$'
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
 [[ -n $dlls ]] || { echo "FAIL: no import table read"; exit 1; }
 for dll in $dlls; do
