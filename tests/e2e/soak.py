@@ -73,6 +73,21 @@ def client_origin(window):
         values.get("Map State") == "IsViewable"
 
 
+def client_rect(window):
+    """The window's client area on the screen: x, y, width, height."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = dict(line.strip().partition(":")[::2] for line in out.splitlines() if ":" in line)
+    return tuple(int(values[key].strip()) for key in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def on_frame(sx, sy, x, y, w, h):
+    """Whether a screen point lies on the frame openbox draws round a client area (1 px border, 20 px title
+    bar, a margin for the resize grips), where a click would move, iconify, maximise or close the window."""
+    rx, ry = sx - x, sy - y
+    return -8 <= rx < w + 8 and -24 <= ry < h + 8 and not (0 <= rx < w and 0 <= ry < h)
+
+
 def proc_status(pid):
     fields = {}
     with open(f"/proc/{pid}/status") as f:
@@ -183,14 +198,12 @@ class Soak:
         x, y, w, h = MAIN_X
         if x - 2 <= mx < x + w + 2 and y - 2 <= my < y + h + 2:
             return
-        # Nor the result window's frame, which lies over the birth-date window's client area: its title bar
-        # would maximise or move it (openbox: 1 px border, 20 px title bar; a margin for the resize grips).
-        if self.result_origin:
-            rx, ry = sx - self.result_origin[0], sy - self.result_origin[1]
-            inside_frame = -8 <= rx < 521 + 8 and -24 <= ry < 395 + 8
-            inside_client = 0 <= rx < 521 and 0 <= ry < 395
-            if inside_frame and not inside_client:
-                return
+        # Nor the frames that lie over the birth-date window's client area: the result window's, and that of an
+        # error box come up late. Iconifying the box, a modal dialog, iconifies the birth-date window with it.
+        if self.result_origin and on_frame(sx, sy, *self.result_origin, 521, 395):
+            return
+        if any(on_frame(sx, sy, *client_rect(box)) for box in visible_windows("magicnumber")):
+            return
         xdotool("mousemove", sx, sy, "click", button)
 
     def random_event(self):
