@@ -22,7 +22,8 @@ stray=$(cd "$prefix" && find . -type f ! -path './share/*' ! -path ./bin/magicnu
 
 exe=$prefix/bin/magicnumber
 [[ -x $exe ]] || fail "bin/magicnumber is not executable"
-if readelf --dynamic --wide "$exe" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+# Outputs are read whole before grep -q: stopping a pipe early would fail it under pipefail.
+if grep -Eq '\((RPATH|RUNPATH)\)' <<<"$(readelf --dynamic --wide "$exe")"; then
     fail "bin/magicnumber keeps a library search path: $(readelf -d "$exe" | grep -E 'RPATH|RUNPATH')"
 fi
 
@@ -38,7 +39,7 @@ for size in "${sizes[@]}"; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
     if [[ ! -f $png ]]; then
         fail "no ${size}x${size} icon named $icon"
-    elif ! file --brief "$png" | grep -q "^PNG image data, $size x $size,"; then
+    elif ! grep -q "^PNG image data, $size x $size," <<<"$(file --brief "$png")"; then
         fail "$png is not a $size x $size PNG: $(file --brief "$png")"
     fi
 done
@@ -51,7 +52,7 @@ appstreamcli validate-tree --no-net --override=cid-desktopapp-is-not-rdns=info "
 screenshot=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo")
 [[ $screenshot == https://*/docs/screenshot.png ]] || fail "the screenshot is not docs/screenshot.png on the web: $screenshot"
 if [[ -n $source_dir && -f $source_dir/docs/screenshot.png ]]; then
-    file --brief "$source_dir/docs/screenshot.png" | grep -q '^PNG image data' || fail "docs/screenshot.png is not a PNG"
+    grep -q '^PNG image data' <<<"$(file --brief "$source_dir/docs/screenshot.png")" || fail "docs/screenshot.png is not a PNG"
 fi
 
 exit $failed

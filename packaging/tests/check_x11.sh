@@ -68,7 +68,8 @@ entry=$(basename "$desktop" .desktop)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ $wm_class == "\"$entry\", \"$entry\"" ]] || fail "WM_CLASS is $wm_class, the desktop file is $entry.desktop"
 [[ $startup_class == "$entry" ]] || fail "StartupWMClass=$startup_class is not $entry"
-xprop -id "$main_window" _NET_WM_ICON | grep -q 'Icon (' || fail "the main window has no _NET_WM_ICON"
+# The property is read whole before grep -q: stopping xprop early would fail the pipe under pipefail.
+grep -q 'Icon (' <<<"$(xprop -id "$main_window" _NET_WM_ICON)" || fail "the main window has no _NET_WM_ICON"
 [[ $(size "$main_window") == 700x520 ]] || fail "the client area at scale 1 is $(size "$main_window")"
 import -window "$main_window" "$scratch/scale1.png"
 
@@ -85,7 +86,7 @@ else
         fail "the result window is not transient for the main window (WM_TRANSIENT_FOR $transient)"
     # Neither window asks to be left off the taskbar: the main window has its entry, the result window none
     # because it is transient.
-    xprop -id "$main_window" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the main window skips the taskbar"
+    grep -q SKIP_TASKBAR <<<"$(xprop -id "$main_window" _NET_WM_STATE)" && fail "the main window skips the taskbar"
 fi
 stop
 
