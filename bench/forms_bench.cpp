@@ -16,9 +16,11 @@ namespace {
 // Posted events of the last iteration (polish, layout requests) are delivered before the next one.
 void Settle() { platform::drive::ProcessEvents(); }
 
-void BM_BuildForm1(benchmark::State& state) {
+// Times building one form; its destruction is left out of the figures.
+template <typename Form>
+void BuildEachIteration(benchmark::State& state) {
     for (auto _ : state) {
-        std::optional<TForm1> form;
+        std::optional<Form> form;
         form.emplace();
         benchmark::DoNotOptimize(&*form);
         state.PauseTiming();
@@ -27,20 +29,14 @@ void BM_BuildForm1(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_BuildForm1(benchmark::State& state) { BuildEachIteration<TForm1>(state); }
 BENCHMARK(BM_BuildForm1)->Unit(benchmark::kMicrosecond);
 
 // The result window as the program builds it: owned by the birth-date window, the main form.
 void BM_BuildForm2(benchmark::State& state) {
     platform::Application->CreateForm(Form1);
-    for (auto _ : state) {
-        std::optional<TForm2> form;
-        form.emplace();
-        benchmark::DoNotOptimize(&*form);
-        state.PauseTiming();
-        form.reset();
-        Settle();
-        state.ResumeTiming();
-    }
+    BuildEachIteration<TForm2>(state);
     platform::Application->DestroyForms();
     Form1 = nullptr;
     Settle();

@@ -3,26 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include <jpeglib.h>
 
+#include "testsupport/read_file.h"
 #include "testsupport/row_name.h"
 
 namespace platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const Bytes& Background() {
     static const Bytes data = ReadFile(ARTWORK_DIR "/background.jpg");
