@@ -10,6 +10,8 @@ Every --check events a checkpoint types a random date into the three pickers its
 requires the result window to show, pixel for pixel, the reference picture of the digit that an independent
 calculation here expects. The nine references are made at the start from dates chosen the same way and must
 all differ. A checkpoint that gets no result window, or no picture at all, within a few seconds is a hang.
+After every event a probe (xping: a _NET_WM_PING, which the program answers from its event loop) must be
+answered within --probe-limit seconds, or the program hangs.
 Memory: VmRSS after the first 1000 events against VmHWM at the end.
 """
 
@@ -105,6 +107,40 @@ class Failure(Exception):
     pass
 
 
+class Probe:
+    """Asks the program, through xping, whether its event loop still runs; keeps the answer times."""
+
+    def __init__(self, xping, limit):
+        self.limit = limit
+        self.times = []
+        self.process = subprocess.Popen([xping, "--timeout-ms", str(int(limit * 1000))], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+
+    def answer_ms(self, window):
+        """The answer's time in ms, or None when none came within the limit."""
+        self.process.stdin.write(f"{window}\n")
+        self.process.stdin.flush()
+        reply = self.process.stdout.readline().split()
+        if not reply:
+            raise Failure("xping ended")
+        if reply[0] == "unsupported":
+            raise Failure("the birth-date window does not answer _NET_WM_PING")
+        if reply[0] != "ok":
+            return None
+        self.times.append(float(reply[1]))
+        return self.times[-1]
+
+    def summary(self):
+        times = sorted(self.times)
+        return (f"probe answered {len(times)} times within {self.limit:g} s: median {times[len(times) // 2]:.1f} ms, "
+                f"max {times[-1]:.1f} ms")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            self.process.wait(5)
+
+
 class Soak:
     def __init__(self, args):
         self.args = args
@@ -118,6 +154,7 @@ class Soak:
         self.references = {}
         self.boxes = 0
         self.checkpoints = 0
+        self.probe = None
 
     # --- the program and its windows
 
@@ -339,8 +376,13 @@ class Soak:
         self.start()
         self.make_references()
         rss_1000 = None
+        self.probe = Probe(self.args.ping, self.args.probe_limit)
         for n in range(1, self.args.events + 1):
             self.random_event()
+            if self.probe.answer_ms(self.main) is None:
+                if not self.alive():
+                    raise Failure(f"crash: the program ended after event {n}")
+                raise Failure(f"hang: no answer to the probe within {self.args.probe_limit:g} s after event {n}")
             if n % 10 == 0:
                 if not self.alive():
                     raise Failure(f"crash: the program ended after event {n}")
@@ -368,6 +410,7 @@ class Soak:
               f"error boxes answered {self.boxes}, crashes 0, hangs 0, exit status {status}")
         print(f"VmRSS after 1000 events {rss_1000 / 1024:.1f} MiB, peak VmHWM {peak / 1024:.1f} MiB, "
               f"{elapsed:.0f} s")
+        print(self.probe.summary())
         if status != 0:
             raise Failure(f"exit status {status}")
         bound = max(rss_1000 + 10 * 1024, rss_1000 * 1.1)
@@ -375,6 +418,8 @@ class Soak:
             raise Failure(f"memory grew: peak {peak} KiB against {rss_1000} KiB after 1000 events")
 
     def stop(self):
+        if self.probe is not None:
+            self.probe.close()
         if self.program is not None and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
@@ -383,6 +428,8 @@ class Soak:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", required=True)
+    parser.add_argument("--ping", required=True, help="the xping probe")
+    parser.add_argument("--probe-limit", type=float, default=1.0, help="seconds the probe may wait for an answer")
     parser.add_argument("--events", type=int, default=2000)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--check", type=int, default=100, help="events between checkpoints")
