@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/forms/graphics.h"
-#include "platform/forms/rules/centring.h"
 
 namespace platform {
 
@@ -22,7 +21,6 @@ class TLabel;
 class TButton;
 class TComboBox;
 class TImage;
-struct Bitmap32;
 struct MessageBoxRequest;
 enum class TBorderStyle : std::uint8_t;
 

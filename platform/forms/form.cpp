@@ -6,6 +6,7 @@
 #include "platform/forms/backend.h"
 #include "platform/forms/control.h"
 #include "platform/forms/image.h"
+#include "platform/forms/rules/centring.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "platform/forms/graphics.h"
 #include "platform/forms/object.h"
-#include "platform/forms/rules/centring.h"
 
 namespace platform {
 
