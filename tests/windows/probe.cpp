@@ -1,6 +1,10 @@
 // Looks at the running program's windows from another Windows process, as the end-to-end tests need:
 //   probe origin TITLE            client area's top-left corner on the screen
 //   probe visible TITLE           1 when a visible top-level window has that title, else 0
+//   probe frame TITLE             the window's frame on the screen: left top right bottom, and its state
+//                                 ("normal", "minimised", "maximised")
+//   probe above TITLE             the titles of the visible top-level windows above it, top first
+//   probe raise TITLE             puts the window on top without activating it, as a window manager would
 //   probe window TITLE            client size, frame style, owner and taskbar style of the window
 //   probe field TITLE N           the text in the N-th (from 0) editable list of the window
 //   probe fields TITLE            the texts of all its editable lists, one a line
@@ -172,6 +176,18 @@ int Run(const std::vector<std::wstring>& args) {
         POINT origin{0, 0};
         ClientToScreen(hwnd, &origin);
         Print(std::to_wstring(origin.x) + L" " + std::to_wstring(origin.y));
+    } else if (command == L"frame") {
+        RECT frame{};
+        GetWindowRect(hwnd, &frame);
+        Print(std::to_wstring(frame.left) + L" " + std::to_wstring(frame.top) + L" " + std::to_wstring(frame.right) +
+              L" " + std::to_wstring(frame.bottom) + L" " +
+              (IsIconic(hwnd) != FALSE ? L"minimised" : IsZoomed(hwnd) != FALSE ? L"maximised" : L"normal"));
+    } else if (command == L"above") {
+        for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+            if (IsWindowVisible(above) != FALSE) Print(Text(above));
+        }
+    } else if (command == L"raise") {
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (command == L"window") {
         RECT client{};
         GetClientRect(hwnd, &client);
