@@ -100,9 +100,10 @@ class Soak:
 
     def learn_result_window(self):
         """Where the result window stands; it is shown once and then only hidden and shown again."""
-        self.result_origin = self.probe.origin(w.RESULT_TITLE)
-        left, top, right, bottom = (int(v) for v in self.probe.ask("frame", w.RESULT_TITLE)[0].split()[:4])
-        self.result_frame = (left, top, right, bottom)
+        origin, frame = self.probe.origin(w.RESULT_TITLE), self.probe.ask("frame", w.RESULT_TITLE)
+        if origin and frame:
+            self.result_origin = origin
+            self.result_frame = tuple(int(v) for v in frame[0].split()[:4])
 
     def dismiss_boxes(self):
         """Answers an error box now shown, with Enter or a click on its button, chosen at random."""
@@ -111,7 +112,7 @@ class Soak:
                 return
             box = self.probe.ask("frame", w.BOX_CAPTION)
             self.boxes += 1
-            if self.rng.random() < 0.5:
+            if self.rng.random() < 0.5 or not box:
                 w.xdotool("key", "Return")
             else:
                 _, _, right, bottom = (int(v) for v in box[0].split()[:4])
