@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
@@ -73,6 +74,11 @@ void CommitText(TControl& control, std::u16string_view text) {
 }
 
 bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
+
+int HighlightedItem(TControl& comboBox) {
+    const auto* box = qobject_cast<const QComboBox*>(WidgetOf(comboBox));
+    return box != nullptr ? box->currentIndex() : -1;
+}
 
 bool IsOwnedBy(TForm& form, TForm& owner) {
     const QWindow* window = WidgetOf(form)->windowHandle();

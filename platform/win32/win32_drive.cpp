@@ -125,6 +125,10 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
+int HighlightedItem(TControl& comboBox) {
+    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
+}
+
 bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
 
 Bitmap32 Grab(TForm& form) {
