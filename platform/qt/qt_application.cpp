@@ -5,8 +5,12 @@
 #include <QMessageBox>
 #include <QResource>
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/forms/dialogs.h"
@@ -26,6 +30,13 @@ void RegisterFonts() {
     }
 }
 
+// Qt and Xlib put the window titles into the locale's 8-bit encoding too, for the clients that read WM_NAME:
+// in the POSIX locale that is ASCII, and the Cyrillic titles would be lost. The program's texts are Unicode
+// whatever the locale, so only the character type changes, and only when it is not UTF-8 already.
+void UseUnicodeCharacterType() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 bool DisplayAvailable() {
     for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
@@ -38,6 +49,7 @@ class QtApplicationPeer final : public backend::ApplicationPeer {
 public:
     explicit QtApplicationPeer(char* program) : argv_{program, nullptr}, app_(argc_, argv_) {
         // The main form decides when the program ends, not the last visible window.
+        UseUnicodeCharacterType();  // after the toolkit has taken the locale from the environment
         QApplication::setQuitOnLastWindowClosed(false);
         QGuiApplication::setDesktopFileName(QStringLiteral(PLATFORM_DESKTOP_FILE_NAME));
         RegisterFonts();
