@@ -14,7 +14,7 @@ namespace platform {
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int argc, char** argv) : peer_(backend::CreateApplicationPeer(argc, argv)) {
-    title_ = TitleFromExecutablePath(peer_->ExecutablePath(), peer_->PathSeparators());
+    title_ = TitleFromExecutablePath(peer_->ExecutablePath(), peer_->PathSeparators(), backend::LowerCase);
     Application = this;
 }
 

@@ -87,6 +87,8 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
     return std::make_unique<qt::QtApplicationPeer>(argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName);
 }
 
+std::u16string LowerCase(std::u16string_view text) { return qt::FromQString(qt::ToQString(text).toLower()); }
+
 void ShowNativeMessageBox(const MessageBoxRequest& request) {
     QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
                     qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
