@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     platform::Application->CreateForm(Form1);
     platform::Application->CreateForm(Form2);
     platform::Application->Run();
-    return 0;
+    return platform::Application->ExitCode();
 }

@@ -32,7 +32,17 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
     if (added.VisibleAtStart()) added.Show();
 }
 
+void TApplication::StartupFailed(std::exception_ptr exception) {
+    startupFailed_ = true;
+    terminated_ = true;
+    HandleException(exception);
+}
+
 void TApplication::Run() {
+    if (startupFailed_) {
+        DestroyForms();
+        return;
+    }
     if (mainForm_ != nullptr) mainForm_->Show();
     if (!terminated_) peer_->Run();
     DestroyForms();

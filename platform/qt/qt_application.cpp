@@ -90,6 +90,15 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
 std::u16string LowerCase(std::u16string_view text) { return qt::FromQString(qt::ToQString(text).toLower()); }
 
 void ShowNativeMessageBox(const MessageBoxRequest& request) {
+    // Qt's platforms without a screen anyone sees: a box there would wait for an answer that never comes.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        const QByteArray line = (qt::ToQString(request.Caption) + QLatin1String(": ") + qt::ToQString(request.Text) +
+                                 QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
     QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
                     qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
                     request.Owner != nullptr ? qt::WidgetOf(request.Owner->Peer()) : nullptr);
