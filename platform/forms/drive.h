@@ -35,6 +35,13 @@ void PressKey(TControl& control, std::string_view keyName);
 // Text that an input method commits into the control, as a Russian keyboard layout does.
 void CommitText(TControl& control, std::u16string_view text);
 bool HasFocus(TControl& control);
+// What the toolkit shows of a control with a window of its own (a picker, a button), read from the toolkit
+// and not from the form layer's copy: its bounds in the form's client coordinates, the character height
+// in pixels of the font it draws its text in, and for a drop-down list the rows its open list shows at
+// once (the list is opened and closed again).
+TRect ShownBounds(TControl& control);
+std::int32_t ShownFontHeight(TControl& control);
+std::int32_t OpenListRows(TControl& control);
 // The form's client area as drawn.
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.

@@ -59,12 +59,7 @@ TEST_F(ResultWindow, BecomesVisibleBeforeTheTextChanges) {
     EXPECT_EQ(form->Label1.Caption(), u"второй");
 }
 
-TEST_F(ResultWindow, FirstShowingCentresOnTheDesktop) {
-    form->ShowResult(u"x");
-    drive::ProcessEvents();
-    const TRect frame = form->Peer().FrameBounds();
-    EXPECT_EQ(form->FramePosition(), CentreOnDesktop(form->Peer().Desktop(), frame.Width, frame.Height));
-}
+// The first showing's centring: ui/tests/desktop_test.cpp, on a desktop of two screens.
 
 TEST_F(ResultWindow, SecondResultReplacesTheTextInPlace) {
     form->ShowResult(u"первый");
