@@ -5,6 +5,8 @@
 # Windows-side facts (texts of fields and boxes, window styles, loaded modules) come from probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
 set -uo pipefail
+# Wine decodes the probe's Cyrillic arguments (window titles) by the locale, whatever the caller's is.
+export LC_ALL=C.UTF-8
 exe=$1
 probe=$2
 screenshot=${3:-}

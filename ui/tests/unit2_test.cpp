@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <vector>
 
 #include "numerology/messages.h"
 #include "platform/forms/backend.h"
@@ -119,12 +122,22 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
     int textRows = 0;
     int lines = 0;
     bool previousRowHadText = false;
+    // Each line's leftmost and rightmost drawn pixel. A line starts after a few empty rows, so that the dots
+    // of "ё", a row or two above their letter, stay with their line.
+    struct Extent {
+        int left = INT32_MAX, right = -1;
+    };
+    std::vector<Extent> extents;
+    int emptyRows = 3;
     for (int y = 0; y < image.Height; ++y) {
         bool rowHasText = false;
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t pixel = At(image, x, y);
             if (pixel == teal) continue;
             if (inside(form->Label1.BoundsRect(), x, y)) {
+                if (!rowHasText && emptyRows >= 3) extents.emplace_back();
+                extents.back().left = std::min(extents.back().left, x);
+                extents.back().right = std::max(extents.back().right, x);
                 rowHasText = true;
             } else if (inside(form->Label3.BoundsRect(), x, y)) {
                 red += (pixel & 0xFF0000u) > 0x800000u && (pixel & 0xFF00u) < 0x8000u ? 1 : 0;
@@ -133,12 +146,25 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
                 return;
             }
         }
+        emptyRows = rowHasText ? 0 : emptyRows + 1;
         textRows += rowHasText ? 1 : 0;
         lines += rowHasText && !previousRowHadText ? 1 : 0;
         previousRowHadText = rowHasText;
     }
     EXPECT_GT(red, 100) << "the red X";
     EXPECT_GE(lines, 7) << "276 characters at 27 px wrap into many lines";
+    // Centred: every line stands as far from the label's left edge as from its right (the first and last
+    // glyphs' side bearings differ by a pixel or two); a left-aligned label would leave the short lines'
+    // margins all on the right.
+    const TRect label = form->Label1.BoundsRect();
+    bool someLineIsShort = false;
+    for (std::size_t i = 0; i < extents.size(); ++i) {
+        const int leftMargin = extents[i].left - label.Left;
+        const int rightMargin = label.Left + label.Width - 1 - extents[i].right;
+        EXPECT_NEAR(leftMargin, rightMargin, 4) << "line " << i;
+        someLineIsShort = someLineIsShort || leftMargin > 20;
+    }
+    EXPECT_TRUE(someLineIsShort) << "no line is short enough to show the centring";
     EXPECT_EQ(At(image, 5, 5), teal);
 }
 
