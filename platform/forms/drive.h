@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "platform/forms/dialogs.h"
-
-#include "platform/forms/rules/centring.h"
-#include "platform/image/jpeg.h"
+#include "platform/forms/graphics.h"
 
 namespace platform {
 class TControl;
@@ -42,6 +40,9 @@ bool HasFocus(TControl& control);
 TRect ShownBounds(TControl& control);
 std::int32_t ShownFontHeight(TControl& control);
 std::int32_t OpenListRows(TControl& control);
+// Whether the window system keeps `form` in front of `owner`, with no taskbar button of its own (a transient
+// window on X11, an owned window on Windows). Both must have been shown.
+bool IsOwnedBy(TForm& form, TForm& owner);
 // The form's client area as drawn.
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.

@@ -6,15 +6,13 @@
 
 #include "platform/forms/graphics.h"
 #include "platform/forms/object.h"
-#include "platform/forms/rules/centring.h"
 
 namespace platform {
 
 namespace backend {
 class FormPeer;
 }
-class TWinControl;
-class TImage;
+class TControl;
 
 enum class TBorderStyle : std::uint8_t {
     bsSizeable,  // the user can resize it by dragging its frame
@@ -38,8 +36,9 @@ struct FormDescription {
     std::u16string Icon;  // embedded icon resource; empty: the application's icon
 };
 
-// A top-level window. The first form the application creates is its main form; every later one is
-// owned by the main form: it has no taskbar button of its own and stays in front of the main form.
+// A top-level window. The first form the application creates is its main form. With the application's
+// MainFormOnTaskBar on, every later one is owned by the main form: it has no taskbar button of its own and
+// stays in front of the main form; off, each form is a window of its own.
 class TForm : public TObject {
 public:
     explicit TForm(const FormDescription& description);
@@ -73,6 +72,12 @@ public:
     bool VisibleAtStart() const { return visibleAtStart_; }
     backend::FormPeer& Peer() const { return *peer_; }
 
+    // The form's controls, in the order they got their peers.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // Called by TControl: once it has its peer, and as it goes.
+    void InsertControl(TControl& control);
+    void RemoveControl(TControl& control);
+
     // Called by the backend.
     void CloseRequested();
     void ClientResized(std::int32_t width, std::int32_t height);
@@ -81,10 +86,6 @@ public:
     void FrameSettled();
 
 private:
-    friend class TWinControl;
-    friend class TImage;
-    void AddWinControl(TWinControl& control);
-    void RemoveWinControl(TWinControl& control);
     void UpdateTabOrder();
     void CentreFrame();
 
@@ -98,8 +99,7 @@ private:
     bool visibleAtStart_;
     bool shownBefore_ = false;
     bool settling_ = false;
-    std::vector<TWinControl*> winControls_;
-    std::vector<TImage*> alignedImages_;
+    std::vector<TControl*> controls_;
     std::unique_ptr<backend::FormPeer> peer_;
 };
 

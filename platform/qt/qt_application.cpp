@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <string>
+#include <system_error>
 
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
 #include "platform/qt/qt_support.h"
@@ -51,7 +55,6 @@ public:
         // The main form decides when the program ends, not the last visible window.
         UseUnicodeCharacterType();  // after the toolkit has taken the locale from the environment
         QApplication::setQuitOnLastWindowClosed(false);
-        QGuiApplication::setDesktopFileName(QStringLiteral(PLATFORM_DESKTOP_FILE_NAME));
         RegisterFonts();
     }
 
@@ -61,6 +64,8 @@ public:
     void SetIcon(std::u16string_view resourceName) override {
         if (const QIcon icon = ResourceIcon(resourceName); !icon.isNull()) QApplication::setWindowIcon(icon);
     }
+
+    void SetDesktopFileName(std::u16string_view name) override { QGuiApplication::setDesktopFileName(ToQString(name)); }
 
     void Run() override { QApplication::exec(); }
     void Quit() override { QApplication::quit(); }
@@ -78,13 +83,18 @@ private:
 namespace platform::backend {
 
 std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
+    // Qt itself would abort the process.
     if (!qt::DisplayAvailable()) {
-        std::fputs("magicnumber: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set).\n",
-                   stderr);
-        std::exit(EXIT_FAILURE);
+        throw ENoDisplay(u"no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set).");
     }
-    static char fallbackName[] = "magicnumber";
-    return std::make_unique<qt::QtApplicationPeer>(argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName);
+    if (argc > 0 && argv[0] != nullptr) return std::make_unique<qt::QtApplicationPeer>(argv[0]);
+    // Qt names the program (the windows' class among others) after the first argument; started without
+    // one, the program goes by its executable's file name.
+    static std::string executableName = [] {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    }();
+    return std::make_unique<qt::QtApplicationPeer>(executableName.data());
 }
 
 std::u16string LowerCase(std::u16string_view text) { return qt::FromQString(qt::ToQString(text).toLower()); }

@@ -12,6 +12,7 @@
 #include <QMetaEnum>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
@@ -103,6 +104,12 @@ std::int32_t OpenListRows(TControl& control) {
     combo->hidePopup();
     ProcessEvents();
     return rows;
+}
+
+bool IsOwnedBy(TForm& form, TForm& owner) {
+    const QWindow* window = WidgetOf(form)->windowHandle();
+    return window != nullptr && window->transientParent() != nullptr &&
+           window->transientParent() == WidgetOf(owner)->windowHandle();
 }
 
 Bitmap32 Grab(TForm& form) {

@@ -6,7 +6,6 @@
 #include "platform/forms/button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
-#include "platform/image/jpeg.h"
 #include "platform/win32/win32_support.h"
 
 namespace platform::win32 {
@@ -114,7 +113,7 @@ public:
 
     void SetFont(const TFont&) override {}
 
-    void SetPicture(const Bitmap32& picture) override {
+    void SetPicture(Bitmap32 picture) override {
         if (bitmap_ != nullptr) DeleteObject(bitmap_);
         bitmap_ = nullptr;
         width_ = picture.Width;
