@@ -123,20 +123,19 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
     int textRows = 0;
     int lines = 0;
     bool previousRowHadText = false;
-    // Each line's leftmost and rightmost drawn pixel. A line starts after a few empty rows, so that the dots
-    // of "ё", a row or two above their letter, stay with their line.
+    // Each run of rows with text: its height and its leftmost and rightmost drawn pixel.
     struct Extent {
-        int left = INT32_MAX, right = -1;
+        int rows = 0, left = INT32_MAX, right = -1;
     };
     std::vector<Extent> extents;
-    int emptyRows = 3;
     for (int y = 0; y < image.Height; ++y) {
         bool rowHasText = false;
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t pixel = At(image, x, y);
             if (pixel == teal) continue;
             if (inside(form->Label1.BoundsRect(), x, y)) {
-                if (!rowHasText && emptyRows >= 3) extents.emplace_back();
+                if (!rowHasText && !previousRowHadText) extents.emplace_back();
+                if (!rowHasText) ++extents.back().rows;
                 extents.back().left = std::min(extents.back().left, x);
                 extents.back().right = std::max(extents.back().right, x);
                 rowHasText = true;
@@ -147,7 +146,6 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
                 return;
             }
         }
-        emptyRows = rowHasText ? 0 : emptyRows + 1;
         textRows += rowHasText ? 1 : 0;
         lines += rowHasText && !previousRowHadText ? 1 : 0;
         previousRowHadText = rowHasText;
@@ -157,6 +155,17 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
     // Centred: every line stands as far from the label's left edge as from its right (the first and last
     // glyphs' side bearings differ by a pixel or two); a left-aligned label would leave the short lines'
     // margins all on the right.
+    // The dots of "ё" stand above their letter, a few empty rows apart: a run lower than a letter belongs to the
+    // line below it.
+    for (std::size_t i = 0; i + 1 < extents.size();) {
+        if (extents[i].rows >= 8) {
+            ++i;
+            continue;
+        }
+        extents[i + 1].left = std::min(extents[i + 1].left, extents[i].left);
+        extents[i + 1].right = std::max(extents[i + 1].right, extents[i].right);
+        extents.erase(extents.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     const TRect label = form->Label1.BoundsRect();
     bool someLineIsShort = false;
     for (std::size_t i = 0; i < extents.size(); ++i) {
