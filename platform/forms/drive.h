@@ -39,6 +39,7 @@ bool HasFocus(TControl& control);
 // once (the list is opened and closed again).
 TRect ShownBounds(TControl& control);
 std::int32_t ShownFontHeight(TControl& control);
+std::u16string ShownFontFamily(TControl& control);
 std::int32_t OpenListRows(TControl& control);
 // Whether the window system keeps `form` in front of `owner`, with no taskbar button of its own (a transient
 // window on X11, an owned window on Windows). Both must have been shown.

@@ -89,6 +89,14 @@ std::int32_t ShownFontHeight(TControl& control) {
         .pixelSize();
 }
 
+std::u16string ShownFontFamily(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    return qt::FromQString(
+        QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font())
+            .family());
+}
+
 std::int32_t OpenListRows(TControl& control) {
     auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
     if (combo == nullptr) return 0;

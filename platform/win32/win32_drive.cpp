@@ -148,6 +148,19 @@ std::int32_t ShownFontHeight(TControl& control) {
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
+std::u16string ShownFontFamily(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return {};
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return win32::FromWide(face, std::wcslen(face));
+}
+
 std::int32_t OpenListRows(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
     COMBOBOXINFO info{};

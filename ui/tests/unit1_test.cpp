@@ -87,7 +87,7 @@ TEST_F(BirthDateWindow, TheDescriptionsSettings) {
 }
 
 // Read from the toolkit, not from the form layer: where the pickers and the button stand, how high the
-// pickers are, the pixel size of the fonts they draw in, and how many rows each open list shows.
+// pickers are, the face and pixel size of the fonts they draw in, and how many rows each open list shows.
 TEST_F(BirthDateWindow, TheToolkitShowsThePickersAndTheButtonAsDescribed) {
     struct Row {
         const char* name;
@@ -105,6 +105,7 @@ TEST_F(BirthDateWindow, TheToolkitShowsThePickersAndTheButtonAsDescribed) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(drive::ShownBounds(row.control), row.bounds);
         EXPECT_EQ(drive::ShownFontHeight(row.control), row.fontHeight);
+        EXPECT_EQ(drive::ShownFontFamily(row.control), u"Tahoma");
         EXPECT_EQ(drive::OpenListRows(row.control), row.listRows);
     }
 }
@@ -264,16 +265,19 @@ TEST_F(BirthDateWindow, DrawsThePromptAndTheXOverTheUnscaledPicture) {
     const std::uint32_t centre = at(345, 345);
     EXPECT_GT(centre & 0xFFu, 0x80u) << "the cyan glow of the emblem";
     int red = 0;
+    int pureRed = 0;  // the glyph's inside, where nothing of the picture shows through
     int prompt = 0;
     for (int y = 0; y < image.Height; ++y) {
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t p = at(x, y);
             if (x >= 648 && x < 679 && y >= 440 && y < 500 && (p >> 16) > 0xC0 && ((p >> 8) & 0xFF) < 0x40) ++red;
+            if (x >= 648 && x < 679 && y >= 440 && y < 500 && p == 0xFF0000u) ++pureRed;
             if (x >= 169 && x < 553 && y >= 16 && y < 49 && p == 0x000000u) continue;
             if (x >= 169 && x < 553 && y >= 16 && y < 49) ++prompt;
         }
     }
     EXPECT_GT(red, 100);
+    EXPECT_GT(pureRed, 50) << "the X is RGB (255, 0, 0)";
     EXPECT_GT(prompt, 500) << "the prompt lies directly on the picture";
 }
 

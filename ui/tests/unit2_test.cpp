@@ -120,6 +120,7 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
     };
     const std::uint32_t teal = Rgb(0, 128, 128);
     int red = 0;
+    int pureRed = 0;
     int textRows = 0;
     int lines = 0;
     bool previousRowHadText = false;
@@ -141,6 +142,7 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
                 rowHasText = true;
             } else if (inside(form->Label3.BoundsRect(), x, y)) {
                 red += (pixel & 0xFF0000u) > 0x800000u && (pixel & 0xFF00u) < 0x8000u ? 1 : 0;
+                pureRed += pixel == Rgb(255, 0, 0) ? 1 : 0;
             } else {
                 ADD_FAILURE() << "drawn outside the labels at " << x << "," << y;
                 return;
@@ -151,6 +153,7 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
         previousRowHadText = rowHasText;
     }
     EXPECT_GT(red, 100) << "the red X";
+    EXPECT_GT(pureRed, 50) << "the X is RGB (255, 0, 0)";
     EXPECT_GE(lines, 7) << "276 characters at 27 px wrap into many lines";
     // Centred: every line stands as far from the label's left edge as from its right (the first and last
     // glyphs' side bearings differ by a pixel or two); a left-aligned label would leave the short lines'
