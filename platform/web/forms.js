@@ -54,6 +54,15 @@ class WebForms {
     this.desktop.style.transform = this.scale === 1 ? '' : `scale(${this.scale})`;
     this.desktop.style.width = `${width / this.scale}px`;
     this.desktop.style.height = `${height / this.scale}px`;
+    // A window that the smaller desktop would cut off moves in as far as it can, as on a screen change.
+    const [, , dw, dh] = this.desktopBounds();
+    for (const f of this.forms) {
+      if (f.maximised) continue;
+      const [left, top, w, h] = f.frameBounds();
+      const x = Math.max(0, Math.min(left, dw - w));
+      const y = Math.max(0, Math.min(top, dh - h));
+      if (x !== left || y !== top) f.moveFrameTo(x, y);
+    }
   }
 
   desktopBounds() {
@@ -326,8 +335,9 @@ class WebForm {
     });
   }
 
+  // The width the viewport must fit: a maximised window counts at its normal size.
   frameWidth() {
-    return this.clientWidth + 2 * FRAME_BORDER;
+    return (this.maximised ? this.maximised.width : this.clientWidth) + 2 * FRAME_BORDER;
   }
 
   setCaption(text) {

@@ -387,3 +387,101 @@ describe('the end', () => {
     });
   }
 });
+
+describe('accessibility', () => {
+  // Every node of the page's accessibility tree as [role, name], depth first.
+  function flatten(node, into = []) {
+    if (!node) return into;
+    into.push([node.role, node.name]);
+    for (const child of node.children || []) flatten(child, into);
+    return into;
+  }
+
+  // The names a screen reader announces, the same as the desktop builds give.
+  const announced = [
+    ['combobox', 'День рождения'],
+    ['combobox', 'Месяц рождения'],
+    ['combobox', 'Год рождения'],
+    ['button', 'Узнайте ваше магическое число!'],
+    ['button', 'Закрыть программу'],
+    ['StaticText', 'Введите дату своего рождения'],
+    ['dialog', MAIN],
+  ];
+
+  test('the controls carry their roles and Russian names', async () => {
+    const page = await openProgram();
+    const nodes = flatten(await page.accessibility.snapshot());
+    for (const expected of announced) assert.ok(nodes.some(n => n[0] === expected[0] && n[1] === expected[1]), expected.join(' '));
+    await typeInto(page, YEAR, '2000');
+    await page.click(BUTTON);
+    const withResult = flatten(await page.accessibility.snapshot());
+    for (const expected of [['dialog', RESULT], ['button', 'Скрыть результат']]) {
+      assert.ok(withResult.some(n => n[0] === expected[0] && n[1] === expected[1]), expected.join(' '));
+    }
+    await page.close();
+  });
+
+  test('the open list is a listbox of options with the chosen one selected', async () => {
+    const page = await openProgram();
+    await typeInto(page, MONTH, 'ма');
+    await page.keyboard.press('F4');
+    const list = await page.$eval(MONTH, input => {
+      const l = document.getElementById(input.getAttribute('aria-controls'));
+      const active = document.getElementById(input.getAttribute('aria-activedescendant'));
+      return {role: l.getAttribute('role'), name: l.getAttribute('aria-label'), active: active?.textContent,
+        selected: [...l.querySelectorAll('[aria-selected="true"]')].map(o => o.textContent)};
+    });
+    assert.deepEqual(list, {role: 'listbox', name: 'Месяц рождения', active: 'Март', selected: ['Март']});
+    await page.close();
+  });
+
+  test('the error box is an alert dialog named by its caption and described by its text', async () => {
+    const page = await openProgram();
+    await page.click(BUTTON);
+    const box = await page.accessibility.snapshot({root: await page.$('[role="alertdialog"]'), interestingOnly: false});
+    assert.deepEqual({role: box.role, name: box.name, description: box.description, modal: box.modal},
+      {role: 'alertdialog', name: 'magicnumber', description: "'''' is not a valid integer value.", modal: true});
+    await page.close();
+  });
+});
+
+describe('scaling', () => {
+  // Positions are pixels at 96 dpi: a denser screen changes nothing of them; a viewport narrower than
+  // the main window scales both windows as a whole to its width.
+  const screens = [
+    {name: 'desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 1}, scale: 1},
+    {name: 'dense desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 2}, scale: 1},
+    {name: 'phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+      scale: 390 / 702},
+  ];
+  for (const screen of screens) {
+    test(`${screen.name}: the windows fit the width and work`, async () => {
+      const page = await openProgram(screen.viewport);
+      const main = await windowNamed(page, MAIN);
+      assert.ok(Math.abs(main.frame.width - 702 * screen.scale) < 1, `${main.frame.width}`);
+      assert.ok(Math.abs(main.client.height - 520 * screen.scale) < 1, `${main.client.height}`);
+      const width = screen.viewport.width;
+      assert.ok(main.frame.left >= 0 && main.frame.left + main.frame.width <= width + 0.5);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth));
+      // The mouse (a touch on the phone) still reaches the lists and the button.
+      await page.click(`${YEAR} + .wf-combobox-arrow`);
+      const row = await page.$('xpath///div[@role="option" and text()="1900"]');
+      await row.click();
+      await page.click(BUTTON);
+      const result = await windowNamed(page, RESULT);
+      assert.equal(result.visible, true);
+      assert.ok(result.frame.left >= 0 && result.frame.left + result.frame.width <= width + 0.5);
+      assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 1900)}.`));
+      await page.close();
+    });
+  }
+
+  test('a viewport that narrows moves the windows in', async () => {
+    const page = await openProgram({width: 1200, height: 800});
+    await page.setViewport({width: 390, height: 844});
+    await page.waitForFunction(() => document.querySelector('.wf-window').getBoundingClientRect().left === 0);
+    const main = await windowNamed(page, MAIN);
+    assert.ok(main.frame.left + main.frame.width <= 390.5);
+    await page.close();
+  });
+});
