@@ -4,7 +4,6 @@
 #include "platform/forms/combobox.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
-#include "platform/image/jpeg.h"
 #include "platform/web/web_support.h"
 
 namespace platform::web {
