@@ -35,6 +35,8 @@ class WebForms {
     this.modal = null;
     this.scale = 1;
     this.measurer = el('span', 'wf-measure', this.desktop);
+    this.lineHeights = new Map();
+    this.context = document.createElement('canvas').getContext('2d');
     this.onResize = () => this.fitToViewport();
     window.addEventListener('resize', this.onResize);
     this.fitToViewport();
@@ -69,12 +71,19 @@ class WebForms {
     return [0, 0, Math.floor(parseFloat(this.desktop.style.width)), Math.floor(parseFloat(this.desktop.style.height))];
   }
 
+  // Width and height of one line of `text`. A layout of the page is slow once it holds the lists: the
+  // line height is measured once for each font, the width on a canvas, which lays nothing out.
   measure(font, text) {
-    this.measurer.style.font = font;
-    this.measurer.textContent = text.length ? text : '\u200b';
-    const r = this.measurer.getBoundingClientRect();
-    const width = text.length ? r.width / this.scale : 0;
-    return [Math.ceil(width), Math.ceil(r.height / this.scale)];
+    let height = this.lineHeights.get(font);
+    if (height === undefined) {
+      this.measurer.style.font = font;
+      this.measurer.textContent = 'Ag';
+      height = this.measurer.getBoundingClientRect().height / this.scale;
+      this.lineHeights.set(font, height);
+    }
+    this.context.font = font;
+    const width = text.length ? this.context.measureText(text).width : 0;
+    return [Math.ceil(width), Math.ceil(height)];
   }
 
   createForm(target, owner) {
@@ -755,3 +764,12 @@ Module.startForms = root => {
 
 // The module's own file name, for the application's title; a query or a fragment is no part of it.
 Module.scriptUrl = (typeof _scriptDir === 'string' && _scriptDir ? _scriptDir : 'magicnumber.js').replace(/[?#].*$/, '');
+
+// The page may hold the program's start until the fonts are loaded, while the module itself loads:
+// labels take the size of their text, measured in the fonts the windows name.
+if (Module.fontsReady) {
+  Module.preRun = [].concat(Module.preRun || [], () => {
+    addRunDependency('fonts');
+    Module.fontsReady.then(() => removeRunDependency('fonts'));
+  });
+}

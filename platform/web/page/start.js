@@ -1,14 +1,12 @@
-// Starts the program once the fonts its windows name are loaded: labels take the size of their text.
+// Starts the program; its module loads while the fonts its windows name do.
 'use strict';
 
-async function startProgram() {
-  const root = document.getElementById('program');
-  await Promise.all([
+function startProgram() {
+  const fontsReady = Promise.all([
     document.fonts.load('21px Tahoma', 'Аa'),
-    document.fonts.load('bold 21px Tahoma', 'Аa'),
     document.fonts.load('bold 43px "Comic Sans MS"', 'X'),
   ]);
-  await createMagicNumber({root, restart: startProgram});
+  return createMagicNumber({root: document.getElementById('program'), restart: startProgram, fontsReady});
 }
 
 startProgram();
