@@ -626,18 +626,27 @@ class WebComboBox extends WebControl {
     this.layoutList();
   }
 
+  // The rows are made when the list first opens: the page shows sooner without them.
   setItems(items) {
     this.items = items;
     this.list.textContent = '';
-    items.forEach((text, i) => {
-      const row = el('div', 'wf-option', this.list);
+    this.rowsMade = false;
+    this.layoutList();
+  }
+
+  makeRows() {
+    if (this.rowsMade) return;
+    this.rowsMade = true;
+    const rows = document.createDocumentFragment();
+    this.items.forEach((text, i) => {
+      const row = el('div', 'wf-option', rows);
       row.id = `${this.list.id}-${i}`;
       row.setAttribute('role', 'option');
-      row.setAttribute('aria-selected', 'false');
+      row.setAttribute('aria-selected', String(i === this.itemIndex));
       row.dataset.index = String(i);
       row.textContent = text;
     });
-    this.layoutList();
+    this.list.appendChild(rows);
   }
 
   setDropDownCount(rows) {
@@ -679,6 +688,7 @@ class WebComboBox extends WebControl {
 
   open() {
     if (!this.list.hidden || !this.items.length) return;
+    this.makeRows();
     this.list.hidden = false;
     this.input.setAttribute('aria-expanded', 'true');
     this.highlight(this.itemIndex, true);
