@@ -39,6 +39,14 @@ class WebForms {
     this.context = document.createElement('canvas').getContext('2d');
     this.onResize = () => this.fitToViewport();
     window.addEventListener('resize', this.onResize);
+    // A press anywhere but on an open list or its field closes the list.
+    this.openList = null;
+    this.onPointerDown = e => {
+      if (this.openList && !this.openList.element.contains(e.target) && !this.openList.list.contains(e.target)) {
+        this.openList.close();
+      }
+    };
+    document.addEventListener('pointerdown', this.onPointerDown, true);
     this.fitToViewport();
   }
 
@@ -198,6 +206,7 @@ class WebForms {
   // The main window closed: the program has ended. The page says so and offers to start it again.
   ended() {
     window.removeEventListener('resize', this.onResize);
+    document.removeEventListener('pointerdown', this.onPointerDown, true);
     this.root.textContent = '';
     const note = el('div', 'wf-ended', this.root);
     note.setAttribute('role', 'status');
@@ -281,6 +290,11 @@ class WebForm {
     });
     this.makeResizable();
     frame.addEventListener('pointerdown', e => {
+      // A press on the picture or a label leaves the focus in its control, as on the desktop.
+      const onControl = e.target.closest('input, button:not(.wf-titlebutton)');
+      if (!onControl && this.frame.contains(document.activeElement) && document.activeElement !== this.frame) {
+        e.preventDefault();
+      }
       if (forms.active !== this) {
         forms.activate(this, false);
         // A click on the frame or an empty part of the window puts the focus back where it was.
@@ -299,6 +313,12 @@ class WebForm {
       }
     });
     frame.addEventListener('keydown', e => {
+      // Alt+F4 closes the window where the browser lets the page have it.
+      if (e.key === 'F4' && e.altKey && !e.ctrlKey && !e.metaKey) {
+        e.preventDefault();
+        forms.dispatch(target, 'close');
+        return;
+      }
       if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
       e.preventDefault();
       const order = this.tabOrder.map(c => c.focusElement).filter(f => !f.closest('[hidden]'));
@@ -689,6 +709,8 @@ class WebComboBox extends WebControl {
   open() {
     if (!this.list.hidden || !this.items.length) return;
     this.makeRows();
+    if (this.forms.openList && this.forms.openList !== this) this.forms.openList.close();
+    this.forms.openList = this;
     this.list.hidden = false;
     this.input.setAttribute('aria-expanded', 'true');
     this.highlight(this.itemIndex, true);
@@ -696,6 +718,7 @@ class WebComboBox extends WebControl {
 
   close() {
     if (this.list.hidden) return;
+    if (this.forms.openList === this) this.forms.openList = null;
     this.list.hidden = true;
     this.input.setAttribute('aria-expanded', 'false');
     this.input.removeAttribute('aria-activedescendant');
@@ -734,7 +757,7 @@ class WebComboBox extends WebControl {
     const count = this.items.length;
     const at = open ? this.highlighted : this.itemIndex;
     let next = null;
-    if ((e.key === 'ArrowDown' || e.key === 'ArrowUp') && e.altKey || e.key === 'F4') {
+    if ((e.key === 'ArrowDown' || e.key === 'ArrowUp') && e.altKey || e.key === 'F4' && !e.altKey) {
       if (open) this.close();
       else this.open();
     } else if (e.key === 'ArrowDown') {

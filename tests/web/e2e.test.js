@@ -237,6 +237,12 @@ describe('the pickers', () => {
     // The arrow keys step through the items of a closed list.
     await page.keyboard.press('ArrowDown');
     assert.equal((await field(page, MONTH)).text, 'Сентябрь');
+    // A click on the picture closes an open list; the focus stays in the field.
+    await page.keyboard.press('F4');
+    const main = await windowNamed(page, MAIN);
+    await page.mouse.click(main.frame.left + 40, main.frame.top + 400);
+    assert.equal(await page.$eval(MONTH, i => i.getAttribute('aria-expanded')), 'false');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Месяц рождения');
     await page.close();
   });
 });
@@ -365,15 +371,21 @@ describe('the result window', () => {
 
 describe('the end', () => {
   const ways = [
-    {name: 'the red X with the result window open', close: MAIN_X},
-    {name: "the title bar's close button", close: `${frameOf(MAIN)}//button[contains(@class, "wf-close")]`},
+    {name: 'the red X with the result window open', close: page => page.click(MAIN_X)},
+    {name: "the title bar's close button", close: page => page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-close")]`)},
+    {name: 'Alt+F4 in the main window', close: async page => {
+      await page.focus(DAY);
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('F4');
+      await page.keyboard.up('Alt');
+    }},
   ];
   for (const way of ways) {
     test(`${way.name} ends the program, and the page starts it again`, async () => {
       const page = await openProgram();
       await typeInto(page, YEAR, '2000');
       await page.click(BUTTON);
-      await page.click(way.close);
+      await way.close(page);
       assert.deepEqual(await windows(page), []);
       const note = await page.$eval('[role="status"]', n => n.textContent);
       assert.match(note, /Программа завершена/);
