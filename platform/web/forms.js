@@ -139,6 +139,7 @@ class WebForms {
     }
     link.href = url;
     this.appIconUrl = url;
+    for (const f of this.forms) f.showIcon();
   }
 
   // A modal box over every window: the stop (or information) icon, the text, one OK button.
@@ -272,6 +273,8 @@ class WebForm {
     this.icon = el('img', 'wf-icon', title);
     this.icon.alt = '';
     this.icon.draggable = false;
+    this.ownIcon = null;
+    this.showIcon();
     this.caption = el('span', 'wf-caption', title);
     this.caption.id = uniqueId('wf-caption');
     frame.setAttribute('aria-labelledby', this.caption.id);
@@ -392,7 +395,14 @@ class WebForm {
   }
 
   setIcon(bytes) {
-    this.icon.src = URL.createObjectURL(new Blob([bytes], {type: 'image/x-icon'}));
+    this.ownIcon = URL.createObjectURL(new Blob([bytes], {type: 'image/x-icon'}));
+    this.showIcon();
+  }
+
+  // A window without an icon of its own shows the application's.
+  showIcon() {
+    const url = this.ownIcon || this.forms.appIconUrl;
+    if (url) this.icon.src = url;
   }
 
   setTabOrder(controls) {

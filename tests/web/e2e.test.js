@@ -66,6 +66,7 @@ function windows(page) {
       frame: {left: r.left, top: r.top, width: r.width, height: r.height},
       client: {width: c.width, height: c.height},
       z: Number(getComputedStyle(f).zIndex) || 0,
+      icon: f.querySelector('.wf-icon').naturalWidth > 0,
     };
   }));
 }
@@ -131,6 +132,7 @@ describe('start-up', () => {
     assert.equal(main.visible, true);
     assert.equal(result.visible, false);
     assert.deepEqual(main.client, {width: 700, height: 520});
+    assert.equal(main.icon, true);
     const expected = centred(main.frame, VIEWPORT);
     assert.deepEqual({left: main.frame.left, top: main.frame.top}, expected);
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'День рождения');
@@ -332,6 +334,8 @@ describe('the result window', () => {
     await page.click(BUTTON);
     let result = await windowNamed(page, RESULT);
     assert.deepEqual(result.client, {width: 521, height: 395});
+    // No icon of its own: the application's.
+    assert.equal(result.icon, true);
     assert.deepEqual({left: result.frame.left, top: result.frame.top}, centred(result.frame, viewport));
     await drag(page, RESULT, 420, 200);
     const moved = {left: result.frame.left + 420, top: result.frame.top + 200};
