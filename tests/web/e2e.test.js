@@ -469,6 +469,9 @@ describe('scaling', () => {
     {name: 'dense desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 2}, scale: 1},
     {name: 'phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
       scale: 390 / 702},
+    // Wide enough, too low: the page scrolls up and down, never sideways.
+    {name: 'phone on its side', viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+      scale: 1},
   ];
   for (const screen of screens) {
     test(`${screen.name}: the windows fit the width and work`, async () => {
@@ -479,6 +482,9 @@ describe('scaling', () => {
       const width = screen.viewport.width;
       assert.ok(main.frame.left >= 0 && main.frame.left + main.frame.width <= width + 0.5);
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth));
+      // Whatever is below the viewport's edge the user can scroll to.
+      const reach = await page.evaluate(() => document.scrollingElement.scrollHeight);
+      assert.ok(reach >= main.frame.top + main.frame.height - 0.5, `${reach}`);
       // The mouse (a touch on the phone) still reaches the lists and the button.
       await page.click(`${YEAR} + .wf-combobox-arrow`);
       const row = await page.$('xpath///div[@role="option" and text()="1900"]');
@@ -488,6 +494,10 @@ describe('scaling', () => {
       assert.equal(result.visible, true);
       assert.ok(result.frame.left >= 0 && result.frame.left + result.frame.width <= width + 0.5);
       assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 1900)}.`));
+      await page.click(RESULT_X);
+      assert.equal((await windowNamed(page, RESULT)).visible, false);
+      await page.click(MAIN_X);
+      assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
       await page.close();
     });
   }
