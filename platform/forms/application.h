@@ -42,7 +42,8 @@ public:
 
     // Sets the application's icon.
     void Initialize();
-    // The main form owns the taskbar button; every other form is owned by the main form.
+    // On, the main form owns the taskbar button and every form created after it is owned by it. Off, there
+    // being no hidden application window to own the button, each form is a window with a button of its own.
     bool MainFormOnTaskBar = false;
 
     // Creates a form of type T into `reference`. The first one created becomes the main form.

@@ -33,6 +33,9 @@ void PressKey(TControl& control, std::string_view keyName);
 // Text that an input method commits into the control, as a Russian keyboard layout does.
 void CommitText(TControl& control, std::u16string_view text);
 bool HasFocus(TControl& control);
+// Whether the window system keeps `form` in front of `owner`, with no taskbar button of its own (a transient
+// window on X11, an owned window on Windows). Both must have been shown.
+bool IsOwnedBy(TForm& form, TForm& owner);
 // The form's client area as drawn.
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.

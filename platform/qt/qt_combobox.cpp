@@ -25,7 +25,7 @@ public:
         installEventFilter(this);
         connect(lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& text) { comboBox_.TextEdited(FromQString(text)); });
-        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.ItemChosen(index); });
+        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.SetItemIndex(index); });
     }
 
 protected:

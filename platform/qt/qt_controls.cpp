@@ -128,16 +128,8 @@ class ImageWidget final : public QWidget {
 public:
     explicit ImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
-    // The bitmap's layout is Qt's RGB32.
-    void SetPicture(const Bitmap32& picture) {
-        image_ = QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                        static_cast<qsizetype>(picture.Width) * 4, QImage::Format_RGB32)
-                     .copy();
-        update();
-    }
-
-    // The image takes the decoded pixels over instead of copying them.
-    void TakePicture(Bitmap32&& picture) {
+    // The bitmap's layout is Qt's RGB32; the image takes the decoded pixels over instead of copying them.
+    void SetPicture(Bitmap32 picture) {
         auto* pixels = new std::vector<std::uint32_t>(std::move(picture.Pixels));
         image_ = QImage(
             reinterpret_cast<uchar*>(pixels->data()), picture.Width, picture.Height,
@@ -164,8 +156,7 @@ public:
     explicit QtImagePeer(QWidget* parent) : ControlPeerOf(new ImageWidget(parent)) { widget_->lower(); }
 
     void SetFont(const TFont&) override {}
-    void SetPicture(const Bitmap32& picture) override { widget_->SetPicture(picture); }
-    void TakePicture(Bitmap32&& picture) override { widget_->TakePicture(std::move(picture)); }
+    void SetPicture(Bitmap32 picture) override { widget_->SetPicture(std::move(picture)); }
 };
 
 }  // namespace

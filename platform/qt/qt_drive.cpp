@@ -9,6 +9,7 @@
 #include <QMetaEnum>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
@@ -72,6 +73,12 @@ void CommitText(TControl& control, std::u16string_view text) {
 }
 
 bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
+
+bool IsOwnedBy(TForm& form, TForm& owner) {
+    const QWindow* window = WidgetOf(form)->windowHandle();
+    return window != nullptr && window->transientParent() != nullptr &&
+           window->transientParent() == WidgetOf(owner)->windowHandle();
+}
 
 Bitmap32 Grab(TForm& form) {
     const QImage image = WidgetOf(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -58,6 +58,27 @@ TEST_F(ApplicationTest, ForeignExceptionsAreReportedToo) {
     EXPECT_EQ(boxes.Shown[1].Text, u"Unknown exception.");
 }
 
+TEST_F(ApplicationTest, WithTheMainFormOnTheTaskBarEveryLaterFormIsOwnedByIt) {
+    const bool programsSetting = Application->MainFormOnTaskBar;
+    for (const bool onTaskBar : {true, false}) {
+        SCOPED_TRACE(onTaskBar ? "MainFormOnTaskBar on" : "MainFormOnTaskBar off");
+        Application->MainFormOnTaskBar = onTaskBar;
+        Window* first = nullptr;
+        Window* second = nullptr;
+        Window* third = nullptr;
+        Application->CreateForm(first);
+        Application->CreateForm(second);
+        Application->CreateForm(third);
+        for (Window* window : {first, second, third}) window->Show();
+        drive::ProcessEvents();
+        EXPECT_EQ(drive::IsOwnedBy(*second, *first), onTaskBar);
+        EXPECT_EQ(drive::IsOwnedBy(*third, *first), onTaskBar);
+        EXPECT_FALSE(drive::IsOwnedBy(*third, *second));
+        Application->DestroyForms();
+    }
+    Application->MainFormOnTaskBar = programsSetting;
+}
+
 TEST_F(ApplicationTest, FirstFormCreatedIsTheMainFormAndItsCloseTerminates) {
     Window* first = nullptr;
     Window* second = nullptr;

@@ -77,7 +77,7 @@ public:
     explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOn(parent, "createImage") {}
 
     // The canvas takes bytes in R, G, B, A order.
-    void SetPicture(const Bitmap32& picture) override {
+    void SetPicture(Bitmap32 picture) override {
         std::vector<std::uint8_t> rgba;
         rgba.reserve(picture.Pixels.size() * 4);
         for (const std::uint32_t pixel : picture.Pixels) {
@@ -117,7 +117,7 @@ public:
     bool HandleEvent(const std::string& kind, const emscripten::val& a, const emscripten::val& b) override {
         if (kind == "typed") return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
         if (kind == "edited") comboBox_.TextEdited(a.as<std::u16string>());
-        if (kind == "chosen") comboBox_.ItemChosen(a.as<std::int32_t>());
+        if (kind == "chosen") comboBox_.SetItemIndex(a.as<std::int32_t>());
         return false;
     }
 

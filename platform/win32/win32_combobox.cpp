@@ -88,7 +88,7 @@ public:
         if (code == CBN_EDITCHANGE) {
             comboBox_.TextEdited(WindowText(edit_));
         } else if (code == CBN_SELCHANGE) {
-            comboBox_.ItemChosen(static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
+            comboBox_.SetItemIndex(static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "platform/forms/drive.h"
 
 #include <oleacc.h>
+#include <wrl/client.h>
 
 #include <cctype>
 #include <cwchar>
@@ -124,6 +125,8 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
+bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
+
 Bitmap32 Grab(TForm& form) {
     const HWND window = FormWindow(form);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -173,13 +176,15 @@ std::u16string ResolvedFamily(const TFont& font) {
 
 namespace {
 
-IAccessible* ClientObject(HWND window) {
+using Microsoft::WRL::ComPtr;
+
+ComPtr<IAccessible> ClientObject(HWND window) {
     static const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     (void)initialised;
-    IAccessible* accessible = nullptr;
+    ComPtr<IAccessible> accessible;
     // __uuidof: mingw-w64's oleacc import library resolves IID_IAccessible to code, not to the GUID.
     if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&accessible)))) {
+                                          reinterpret_cast<void**>(accessible.GetAddressOf())))) {
         return nullptr;
     }
     return accessible;
@@ -188,15 +193,15 @@ IAccessible* ClientObject(HWND window) {
 // The control as Microsoft Active Accessibility presents it: a child window's client object, or for a
 // control the form paints the child that the form's object finds at the control's centre. Null when none.
 struct Accessible {
-    IAccessible* object = nullptr;
+    ComPtr<IAccessible> object;
     LONG child = CHILDID_SELF;
 };
 
 Accessible AccessibleOf(TControl& control) {
     if (const HWND window = win32::WindowOf(control.Peer())) return {ClientObject(window), CHILDID_SELF};
     const HWND form = FormWindow(control.Parent());
-    IAccessible* parent = ClientObject(form);
-    if (parent == nullptr) return {};
+    const ComPtr<IAccessible> parent = ClientObject(form);
+    if (!parent) return {};
     POINT centre{control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
     ClientToScreen(form, &centre);
     VARIANT found;
@@ -204,14 +209,13 @@ Accessible AccessibleOf(TControl& control) {
     Accessible result;
     if (SUCCEEDED(parent->accHitTest(centre.x, centre.y, &found))) {
         if (found.vt == VT_I4 && found.lVal != CHILDID_SELF) {
-            parent->AddRef();
             result = {parent, found.lVal};
         } else if (found.vt == VT_DISPATCH && found.pdispVal != nullptr) {
-            found.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&result.object));
+            found.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                           reinterpret_cast<void**>(result.object.GetAddressOf()));
         }
     }
     VariantClear(&found);
-    parent->Release();
     return result;
 }
 
@@ -227,20 +231,19 @@ VARIANT Child(LONG id) {
 
 std::u16string AccessibleName(TControl& control) {
     const Accessible accessible = AccessibleOf(control);
-    if (accessible.object == nullptr) return {};
+    if (!accessible.object) return {};
     BSTR name = nullptr;
     std::u16string result;
     if (SUCCEEDED(accessible.object->get_accName(Child(accessible.child), &name)) && name != nullptr) {
         result = win32::FromWide(name, SysStringLen(name));
         SysFreeString(name);
     }
-    accessible.object->Release();
     return result;
 }
 
 std::string AccessibleRole(TControl& control) {
     const Accessible accessible = AccessibleOf(control);
-    if (accessible.object == nullptr) return {};
+    if (!accessible.object) return {};
     VARIANT role;
     VariantInit(&role);
     std::string result;
@@ -256,7 +259,6 @@ std::string AccessibleRole(TControl& control) {
         }
     }
     VariantClear(&role);
-    accessible.object->Release();
     return result;
 }
 
