@@ -98,9 +98,10 @@ public:
         widget_->setWordWrap(wordWrap);
     }
 
+    // The text's advance in Qt's metrics, and the line's height as Windows measures it.
     TPoint TextExtent() const override {
         const QSize size = QFontMetrics(widget_->font()).size(Qt::TextSingleLine, widget_->text());
-        return {size.width(), size.height()};
+        return {size.width(), WindowsLineHeight(widget_->font())};
     }
 };
 
