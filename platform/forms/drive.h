@@ -41,6 +41,8 @@ TRect ShownBounds(TControl& control);
 std::int32_t ShownFontHeight(TControl& control);
 std::u16string ShownFontFamily(TControl& control);
 std::int32_t OpenListRows(TControl& control);
+// The item a combo box's list has highlighted, as the toolkit holds it; -1 for none.
+int HighlightedItem(TControl& comboBox);
 // Whether the window system keeps `form` in front of `owner`, with no taskbar button of its own (a transient
 // window on X11, an owned window on Windows). Both must have been shown.
 bool IsOwnedBy(TForm& form, TForm& owner);

@@ -114,6 +114,11 @@ std::int32_t OpenListRows(TControl& control) {
     return rows;
 }
 
+int HighlightedItem(TControl& comboBox) {
+    const auto* box = qobject_cast<const QComboBox*>(WidgetOf(comboBox));
+    return box != nullptr ? box->currentIndex() : -1;
+}
+
 bool IsOwnedBy(TForm& form, TForm& owner) {
     const QWindow* window = WidgetOf(form)->windowHandle();
     return window != nullptr && window->transientParent() != nullptr &&

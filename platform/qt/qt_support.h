@@ -54,6 +54,7 @@ public:
     QWidget* Widget() const override { return widget_; }
     void SetBounds(const TRect& bounds) override { ApplyBounds(*widget_, bounds); }
     void SetVisible(bool visible) override { widget_->setVisible(visible); }
+    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
 protected:
     W* widget_;  // its parent is the form's widget, but the peer deletes it first

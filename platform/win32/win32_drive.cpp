@@ -176,6 +176,10 @@ std::int32_t OpenListRows(TControl& control) {
     return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
 }
 
+int HighlightedItem(TControl& comboBox) {
+    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
+}
+
 bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
 
 Bitmap32 Grab(TForm& form) {
