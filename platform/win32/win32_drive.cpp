@@ -125,6 +125,10 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
+int HighlightedItem(TControl& comboBox) {
+    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
+}
+
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
     if (window == nullptr) return {};
@@ -174,10 +178,6 @@ std::int32_t OpenListRows(TControl& control) {
     SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
     ProcessEvents();
     return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
-}
-
-int HighlightedItem(TControl& comboBox) {
-    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
 }
 
 bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
