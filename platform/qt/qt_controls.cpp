@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cstdint>
 #include <utility>
@@ -28,6 +30,42 @@ public:
     TLabel& Label() const { return label_; }
 
 protected:
+    // The text is laid out as Windows lays out a label's: lines one Windows line of the font apart, each
+    // baseline at the Windows ascent below its line's top (QLabel's own lines, by the typographic metrics,
+    // stood 6 px closer and higher for Tahoma 27), word-wrapped when asked, aligned, clipped at the edges.
+    void paintEvent(QPaintEvent*) override {
+        if (text().isEmpty()) return;
+        const LineMetrics line = WindowsLineMetrics(font());
+        QTextOption option;
+        option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        QTextLayout layout(text(), font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
+            textLine.setLineWidth(width());
+            ++lines;
+        }
+        layout.endLayout();
+        const Qt::Alignment align = alignment();
+        const int total = lines * line.Height;
+        int top = 0;
+        if (align & Qt::AlignVCenter) top = (height() - total) / 2;
+        if (align & Qt::AlignBottom) top = height() - total;
+        for (int i = 0; i < lines; ++i) {
+            QTextLine textLine = layout.lineAt(i);
+            const double natural = textLine.naturalTextWidth();
+            double left = 0;
+            if (align & Qt::AlignHCenter) left = (width() - natural) / 2;
+            if (align & Qt::AlignRight) left = width() - natural;
+            textLine.setPosition(QPointF(left, top + i * line.Height + line.Ascent - textLine.ascent()));
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setClipRect(rect());
+        layout.draw(&painter, QPointF(0, 0));
+    }
+
     // A click is a press and a release of the left button over the label.
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;

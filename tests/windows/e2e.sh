@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year,
-# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X"; and the test
-# build with a damaged background picture (magicnumber_damaged.exe beside the program).
+# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X"; the title of
+# a copy named in Polish and Greek capitals; and the test build with a damaged background picture
+# (magicnumber_damaged.exe beside the program).
 # Windows-side facts (texts of fields and boxes, window styles, loaded modules) come from probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
 set -uo pipefail
@@ -131,6 +132,28 @@ if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then
 else
     fail "the program still runs after the main X"
 fi
+
+# The program under a name in Polish and Greek capitals, with dots: the error box's caption is the name up to
+# its first dot, lower case after the first letter.
+named="$work/ŁÓDŹ-ΑΡΙΘΜΌΣ.v1.2.exe"
+cp "$exe" "$named"
+"$WINE" "$named" >"$work/named.log" 2>&1 </dev/null &
+pid=$!
+if wait_for shown "$main"; then
+    sleep 0.5
+    read -r ox oy < <(P origin "$main")
+    button
+    wait_for P box "Łódź-αριθμόσ" >/dev/null && echo "ok: the title of $(basename "$named") is Łódź-αριθμόσ" ||
+        fail "no error box captioned Łódź-αριθμόσ for $(basename "$named")"
+    xdotool key Return
+    sleep 0.3
+    click $((ox + 663)) $((oy + 470))
+    wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "the renamed program still runs after the main X"
+else
+    fail "the renamed program's window did not appear"
+fi
+kill "$pid" 2>/dev/null
+pid=
 
 # The test build whose background picture is cut short: the start-up's error box, then status 1.
 damaged=$(dirname "$exe")/magicnumber_damaged.exe
