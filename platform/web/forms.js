@@ -618,7 +618,13 @@ class WebComboBox extends WebControl {
       if (e.isComposing) return;
       forms.dispatch(target, 'edited', input.value);
     });
-    input.addEventListener('compositionend', () => forms.dispatch(target, 'edited', input.value));
+    // An input method (a phone's keyboard, for one) commits its text at the end of a composition: it
+    // counts as typed, and completes as keys do.
+    input.addEventListener('compositionend', e => {
+      const typed = e.data || '';
+      const before = input.value.slice(0, Math.max(0, input.selectionStart - typed.length));
+      if (!typed || !forms.dispatch(target, 'typed', before, typed)) forms.dispatch(target, 'edited', input.value);
+    });
     input.addEventListener('keydown', e => this.keyDown(e));
     input.addEventListener('blur', () => this.close());
     arrow.addEventListener('pointerdown', e => {

@@ -210,6 +210,22 @@ describe('the pickers', () => {
     });
   }
 
+  test('text an input method commits completes like typed keys', async () => {
+    const page = await openProgram();
+    await page.click(MONTH);
+    await page.$eval(MONTH, e => e.select());
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', {text: 'с', selectionStart: 1, selectionEnd: 1});
+    await cdp.send('Input.insertText', {text: 'с'});
+    assert.deepEqual(await field(page, MONTH), {text: 'Сентябрь', start: 1, end: 8});
+    // With no item to complete to, the text stays as committed.
+    await page.$eval(MONTH, e => e.select());
+    await cdp.send('Input.imeSetComposition', {text: 'ы', selectionStart: 1, selectionEnd: 1});
+    await cdp.send('Input.insertText', {text: 'ы'});
+    assert.deepEqual(await field(page, MONTH), {text: 'ы', start: 1, end: 1});
+    await page.close();
+  });
+
   test('the list opens below the field with its rows, and keys and the mouse choose from it', async () => {
     const page = await openProgram();
     const rows = [[DAY, 10], [MONTH, 10], [YEAR, 8]];
