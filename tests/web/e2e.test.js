@@ -133,6 +133,9 @@ describe('start-up', () => {
     assert.equal(result.visible, false);
     assert.deepEqual(main.client, {width: 700, height: 520});
     assert.equal(main.icon, true);
+    // Heights that follow from the fonts: the pickers' from Tahoma 24 px, the prompt's from its text.
+    const heights = await page.$$eval('.wf-combobox, .wf-label', controls => controls.map(c => c.offsetHeight));
+    assert.deepEqual(heights.slice(0, 5), [37, 37, 33, 37, 60]);
     const expected = centred(main.frame, VIEWPORT);
     assert.deepEqual({left: main.frame.left, top: main.frame.top}, expected);
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'День рождения');
