@@ -387,6 +387,12 @@ describe('the result window', () => {
     assert.equal((await windowNamed(page, MAIN)).visible, true);
     await page.click(BUTTON);
     assert.deepEqual((await windowNamed(page, RESULT)).frame, result.frame);
+    // After all that the page has stored nothing.
+    const stored = await page.evaluate(async () => ({
+      local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
+      databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+    }));
+    assert.deepEqual(stored, {local: 0, session: 0, cookie: '', databases: 0, caches: 0});
     assert.deepEqual(page.errors, []);
     await page.close();
   });
