@@ -132,6 +132,11 @@ public:
     virtual void Quit() = 0;
 };
 
+// `text` in lower case by the platform's own case mapping, which knows every script (Greek, Latin Extended,
+// Armenian, ...), where the completion rule's folding knows only the letters the lists can hold. The result
+// may be longer than `text` (U+0130 becomes "i" and a combining dot). The title rule uses it.
+std::u16string LowerCase(std::u16string_view text);
+
 // Brings up the toolkit; there is one per process. Throws ENoDisplay when there is nothing to show windows on.
 std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv);
 void ShowNativeMessageBox(const MessageBoxRequest& request);

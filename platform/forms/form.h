@@ -72,8 +72,6 @@ public:
     bool VisibleAtStart() const { return visibleAtStart_; }
     backend::FormPeer& Peer() const { return *peer_; }
 
-    // The form's controls, in the order they got their peers.
-    const std::vector<TControl*>& Controls() const { return controls_; }
     // Called by TControl: once it has its peer, and as it goes.
     void InsertControl(TControl& control);
     void RemoveControl(TControl& control);

@@ -115,7 +115,10 @@ public:
     std::size_t SelLength() const override {
         return static_cast<std::size_t>(widget_->lineEdit()->selectedText().size());
     }
-    std::int32_t Height() const override { return widget_->sizeHint().height(); }
+    // The classic drop-down list's field follows from its font: the font's line, a pixel of margin above and
+    // below it, and the 3-pixel sunken frame (37 px for Tahoma 24). Qt's own size hint is 32. In
+    // device-independent pixels, which Qt scales with the density.
+    std::int32_t Height() const override { return WindowsLineHeight(widget_->font()) + 2 * (1 + 3); }
 
 private:
     QLabel* label_ = nullptr;

@@ -81,7 +81,6 @@ public:
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::WindowText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
-    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
     void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
         Qt::Alignment flags;
@@ -99,9 +98,10 @@ public:
         widget_->setWordWrap(wordWrap);
     }
 
+    // The text's advance in Qt's metrics, and the line's height as Windows measures it.
     TPoint TextExtent() const override {
         const QSize size = QFontMetrics(widget_->font()).size(Qt::TextSingleLine, widget_->text());
-        return {size.width(), size.height()};
+        return {size.width(), WindowsLineHeight(widget_->font())};
     }
 };
 
@@ -120,7 +120,6 @@ public:
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::ButtonText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
-    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 };
 
 // Paints the picture at its natural size from the top-left corner; the rest stays the form's colour.

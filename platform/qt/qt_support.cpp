@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPalette>
 #include <QPixmap>
+#include <QRawFont>
+#include <QtEndian>
+
+#include <cmath>
 
 namespace platform::qt {
 
@@ -34,6 +40,22 @@ QFont ToQFont(const TFont& font) {
     result.setUnderline((font.Style & fsUnderline) != 0);
     result.setStrikeOut((font.Style & fsStrikeOut) != 0);
     return result;
+}
+
+int WindowsLineHeight(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    constexpr qsizetype kWinAscent = 74, kWinDescent = 76, kUnitsPerEm = 18;
+    if (os2.size() < kWinDescent + 2 || head.size() < kUnitsPerEm + 2) return QFontMetrics(font).height();
+    const auto at = [](const QByteArray& table, qsizetype offset) {
+        return static_cast<double>(qFromBigEndian<quint16>(table.constData() + offset));
+    };
+    const double unitsPerEm = at(head, kUnitsPerEm);
+    if (unitsPerEm <= 0) return QFontMetrics(font).height();
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return static_cast<int>(std::lround(at(os2, kWinAscent) * pixels / unitsPerEm) +
+                            std::lround(at(os2, kWinDescent) * pixels / unitsPerEm));
 }
 
 QIcon ResourceIcon(std::u16string_view resourceName) {

@@ -83,6 +83,9 @@ public:
         return rect.bottom - rect.top;
     }
 
+    // Arriving by Tab, the whole text of the field is highlighted, ready to be typed over.
+    void FocusedByTab() override { SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
+
     void Command(WORD code) override {
         if (updating_) return;
         if (code == CBN_EDITCHANGE) {

@@ -125,6 +125,61 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
+int HighlightedItem(TControl& comboBox) {
+    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
+}
+
+TRect ShownBounds(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return {};
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::int32_t ShownFontHeight(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return 0;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    // The character height: the cell less the leading inside it.
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+std::u16string ShownFontFamily(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return {};
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return win32::FromWide(face, std::wcslen(face));
+}
+
+std::int32_t OpenListRows(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (window == nullptr || GetComboBoxInfo(window, &info) == FALSE || info.hwndList == nullptr) return 0;
+    SendMessageW(window, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT client{};
+    GetClientRect(info.hwndList, &client);
+    const auto item = static_cast<LONG>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
+    ProcessEvents();
+    return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
+}
+
 bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
 
 Bitmap32 Grab(TForm& form) {

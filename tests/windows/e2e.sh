@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year,
-# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X".
+# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X"; and the test
+# build with a damaged background picture (magicnumber_damaged.exe beside the program).
 # Windows-side facts (texts of fields and boxes, window styles, loaded modules) come from probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
 set -uo pipefail
+# Wine decodes the probe's Cyrillic arguments (window titles) by the locale, whatever the caller's is.
+export LC_ALL=C.UTF-8
 exe=$1
 probe=$2
 screenshot=${3:-}
@@ -127,5 +130,23 @@ if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then
     pid=
 else
     fail "the program still runs after the main X"
+fi
+
+# The test build whose background picture is cut short: the start-up's error box, then status 1.
+damaged=$(dirname "$exe")/magicnumber_damaged.exe
+"$WINE" "$damaged" >"$work/damaged.log" 2>&1 </dev/null &
+pid=$!
+wait_for P box magicnumber_damaged >/dev/null || fail "no error box at the start of the damaged build"
+expect "damaged picture: the decoder's message in the error box" \
+    "text: JPEG data is cut short.|button: OK|icon: yes" "$(P box magicnumber_damaged | tr '\n' '|' | sed 's/|$//')"
+expect "damaged picture: no birth-date window" 0 "$(P visible "$main")"
+xdotool key Return
+if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then
+    damaged_status=0
+    wait "$pid" || damaged_status=$?
+    pid=
+    expect "damaged picture: the program ends with status 1 after OK" 1 "$damaged_status"
+else
+    fail "the damaged build still runs after OK"
 fi
 exit $status
