@@ -172,7 +172,12 @@ class WebForms {
     this.modal = {overlay, box};
     const dismiss = () => {
       overlay.remove();
+      const then = this.modal.then;
       this.modal = null;
+      if (then) {
+        then();
+        return;
+      }
       const back = ownerForm && ownerForm.visible ? ownerForm : previous && previous.visible ? previous : null;
       if (back) this.activate(back, true);
     };
@@ -206,6 +211,11 @@ class WebForms {
 
   // The main window closed: the program has ended. The page says so and offers to start it again.
   ended() {
+    // A box still open (the report of a start-up that failed) is answered first.
+    if (this.modal) {
+      this.modal.then = () => this.ended();
+      return;
+    }
     window.removeEventListener('resize', this.onResize);
     document.removeEventListener('pointerdown', this.onPointerDown, true);
     this.root.textContent = '';

@@ -1,5 +1,6 @@
 // The web build driven like a user in headless Chromium: mouse, keyboard and what the page shows.
-// SITE names the folder scripts/build-web made.
+// SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose
+// background picture is cut short (scripts/test-web makes it).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -8,6 +9,7 @@ const {after, before, describe, test} = require('node:test');
 const {serve, launch} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
+const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
 const VIEWPORT = {width: 1024, height: 700};
 const MAIN = 'Магическое число';
 const RESULT = 'Form2';
@@ -535,4 +537,25 @@ describe('scaling', () => {
     assert.ok(main.frame.left + main.frame.width <= 390.5);
     await page.close();
   });
+});
+
+describe('a damaged picture', () => {
+  test('start-up reports the decoder\'s message, shows no window and ends', {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'},
+    async () => {
+      const damaged = await serve(DAMAGED_SITE);
+      const page = await session.browser.newPage();
+      const errors = [];
+      page.on('pageerror', e => errors.push(e.message));
+      await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
+      await page.waitForSelector('[role="alertdialog"]');
+      assert.deepEqual(await messageBox(page), {
+        caption: 'magicnumber', text: 'JPEG data is cut short.', stopIcon: true, buttons: ['OK'], focused: 'OK',
+      });
+      assert.deepEqual((await windows(page)).filter(w => w.visible), []);
+      await page.keyboard.press('Enter');
+      assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
+      assert.deepEqual(errors, []);
+      await page.close();
+      damaged.close();
+    });
 });
