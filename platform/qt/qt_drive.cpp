@@ -77,11 +77,11 @@ void CommitText(TControl& control, std::u16string_view text) {
 
 bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
 
-<<<<<<< HEAD
 int HighlightedItem(TControl& comboBox) {
     const auto* box = qobject_cast<const QComboBox*>(WidgetOf(comboBox));
     return box != nullptr ? box->currentIndex() : -1;
-=======
+}
+
 TRect ShownBounds(TControl& control) {
     const QRect geometry = WidgetOf(control)->geometry();
     return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
@@ -117,7 +117,6 @@ std::int32_t OpenListRows(TControl& control) {
     combo->hidePopup();
     ProcessEvents();
     return rows;
->>>>>>> i16
 }
 
 bool IsOwnedBy(TForm& form, TForm& owner) {
