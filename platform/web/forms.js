@@ -108,7 +108,7 @@ class WebForms {
     return form;
   }
 
-  // The forms in front-to-back order of their stacking.
+  // Brings the form to the front; an owned form always stays in front of the main one.
   raise(form) {
     form.z = ++this.zCounter;
     for (const f of this.forms) f.frame.style.zIndex = String((f.owner ? 100000 : 0) + f.z);

@@ -334,6 +334,48 @@ describe('results', () => {
   });
 });
 
+describe('the title bar', () => {
+  // Each control's place in the client area, and the picture's size and place.
+  function layout(page, caption) {
+    return page.evaluate(c => {
+      const frame = [...document.querySelectorAll('.wf-window')].find(f => f.querySelector('.wf-caption').textContent === c);
+      const client = frame.querySelector('.wf-client').getBoundingClientRect();
+      return [...frame.querySelectorAll('.wf-control, canvas')].map(e => {
+        const r = e.getBoundingClientRect();
+        return [e.className || e.tagName, r.left - client.left, r.top - client.top, r.width, r.height];
+      });
+    }, caption);
+  }
+
+  test('maximised, the picture stays unscaled in the corner and the controls in their places', async () => {
+    const page = await openProgram();
+    const before = await windowNamed(page, MAIN);
+    const placed = await layout(page, MAIN);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-maximise")]`);
+    const maximised = await windowNamed(page, MAIN);
+    assert.deepEqual({left: maximised.frame.left, top: maximised.frame.top}, {left: -1, top: -1});
+    assert.deepEqual(maximised.client, {width: VIEWPORT.width, height: VIEWPORT.height - 30});
+    const after = await layout(page, MAIN);
+    // The picture's control follows the client area; the picture itself and the rest do not move.
+    assert.deepEqual(after.filter(c => !c[0].startsWith('wf-image')), placed.filter(c => !c[0].startsWith('wf-image')));
+    assert.deepEqual(after.find(c => c[0] === 'CANVAS'), ['CANVAS', 0, 0, 701, 521]);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-maximise")]`);
+    assert.deepEqual(await windowNamed(page, MAIN), before);
+    await page.close();
+  });
+
+  test('minimised, the window keeps only its title bar; the button brings it back', async () => {
+    const page = await openProgram();
+    const before = await windowNamed(page, MAIN);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-minimise")]`);
+    const minimised = await windowNamed(page, MAIN);
+    assert.equal(minimised.frame.height, 32);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-minimise")]`);
+    assert.deepEqual(await windowNamed(page, MAIN), before);
+    await page.close();
+  });
+});
+
 describe('the result window', () => {
   async function drag(page, caption, dx, dy) {
     const bar = await page.$(`${frameOf(caption)}//div[@class="wf-titlebar"]`);
