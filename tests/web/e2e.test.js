@@ -314,6 +314,20 @@ describe('results', () => {
     });
   }
 
+  test('Backspace over a completion leaves a field that names no item', async () => {
+    const page = await openProgram();
+    await typeInto(page, MONTH, 'м');
+    assert.equal((await field(page, MONTH)).text, 'Март');
+    await page.keyboard.press('Backspace');
+    assert.equal((await field(page, MONTH)).text, 'М');
+    await typeInto(page, YEAR, '2000');
+    await page.click(BUTTON);
+    // March would give another number.
+    assert.notEqual(magicNumber(0, 3, 2000), magicNumber(0, 0, 2000));
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+    await page.close();
+  });
+
   test('a field that names no item counts as none', async () => {
     const page = await openProgram();
     await typeInto(page, YEAR, '2000');
