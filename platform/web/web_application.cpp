@@ -23,6 +23,10 @@ public:
         const emscripten::val module = emscripten::val::module_property("startForms");
         Page() = module(emscripten::val::module_property("root"));
     }
+    // Only a start-up that failed gets here (Run keeps main from returning): the page says it has ended.
+    ~WebApplicationPeer() override { Page().call<void>("ended"); }
+    WebApplicationPeer(const WebApplicationPeer&) = delete;
+    WebApplicationPeer& operator=(const WebApplicationPeer&) = delete;
 
     // The module's own file: the script the page loaded it from, without query or fragment.
     std::u16string ExecutablePath() const override {
@@ -64,6 +68,11 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
     const emscripten::val owner =
         request.Owner != nullptr ? web::FormElement(request.Owner->Peer()) : emscripten::val::null();
     web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner);
+}
+
+// JavaScript's own case mapping: Unicode's, the same in every locale.
+std::u16string LowerCase(std::u16string_view text) {
+    return emscripten::val(std::u16string(text)).call<std::u16string>("toLowerCase");
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {
