@@ -91,6 +91,9 @@ public:
         return rect.bottom - rect.top;
     }
 
+    // Arriving by Tab, the whole text of the field is highlighted, ready to be typed over.
+    void FocusedByTab() override { SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
+
     // The notifications come while the combo box is still at work on the message that caused them;
     // the field is looked at once that message is done.
     void Command(WORD) override {}
