@@ -132,7 +132,11 @@ int HighlightedItem(TControl& comboBox) {
 
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
-    if (window == nullptr) return {};
+    // A control the form paints: the box the form paints it in.
+    if (window == nullptr) {
+        const auto* graphic = dynamic_cast<const win32::GraphicPeer*>(&control.Peer());
+        return graphic != nullptr ? graphic->Bounds() : TRect{};
+    }
     RECT rect{};
     GetWindowRect(window, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);

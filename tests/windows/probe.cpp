@@ -13,6 +13,7 @@
 //   probe labels TITLE            what a screen reader reads of the labels the window paints, one a line
 //   probe box CAPTION             the texts of the message box with that caption, whether it shows an icon,
 //                                 its owner and whether the owner is disabled (the box is modal)
+//   probe boxbutton CAPTION       the centre of that message box's button on the screen
 //   probe active TITLE            the active window and the one with the focus in the window's thread
 //   probe ping TITLE              "ok" when the window's thread answers a message within a second, else "hung"
 //   probe memory TITLE            working set and peak working set of the window's process, in KiB
@@ -168,6 +169,16 @@ int Run(const std::vector<std::wstring>& args) {
         const HWND owner = GetWindow(box, GW_OWNER);
         Print(L"owner: " + (owner != nullptr ? Text(owner) : std::wstring(L"-")));
         Print(std::wstring(L"owner disabled: ") + (owner != nullptr && IsWindowEnabled(owner) == FALSE ? L"yes" : L"no"));
+        return 0;
+    }
+    if (command == L"boxbutton") {
+        const HWND box = TopLevel(title, L"#32770");
+        if (box == nullptr || IsWindowVisible(box) == FALSE) return 1;
+        const std::vector<HWND> buttons = Children(box, L"Button");
+        if (buttons.empty()) return 1;
+        RECT rect{};
+        GetWindowRect(buttons.front(), &rect);
+        Print(std::to_wstring((rect.left + rect.right) / 2) + L" " + std::to_wstring((rect.top + rect.bottom) / 2));
         return 0;
     }
     const HWND hwnd = TopLevel(title);

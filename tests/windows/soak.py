@@ -107,18 +107,17 @@ class Soak:
 
     def dismiss_boxes(self):
         """Answers an error box now shown, with Enter or a click on its button, chosen at random."""
-        for _ in range(5):
+        for attempt in range(10):
             if not self.probe.box():
                 return
-            box = self.probe.ask("frame", w.BOX_CAPTION)
-            self.boxes += 1
-            if self.rng.random() < 0.5 or not box:
+            if attempt == 0:
+                self.boxes += 1
+            button = self.probe.ask("boxbutton", w.BOX_CAPTION)
+            if self.rng.random() < 0.5 or not button:
                 w.xdotool("key", "Return")
             else:
-                _, _, right, bottom = (int(v) for v in box[0].split()[:4])
-                # The one button sits at the box's lower right.
-                w.xdotool("mousemove", right - 50, bottom - 22, "click", 1)
-            time.sleep(0.2)
+                w.xdotool("mousemove", *button[0].split(), "click", 1)
+            time.sleep(0.1 * (attempt + 1))
         raise Failure("an error box does not go away")
 
     # --- random events
@@ -199,8 +198,21 @@ class Soak:
 
     # --- checkpoints
 
+    def quiet(self):
+        """Waits until the program has taken in the input sent so far: a long text typed with no delay
+        reaches the fields for a while after xdotool is done, so the fields must stand still for a moment."""
+        last = self.probe.fields()
+        for _ in range(60):
+            time.sleep(0.25)
+            now = self.probe.fields()
+            if now == last:
+                return now
+            last = now
+        raise Failure("hang: the fields keep changing 15 s after the last input")
+
     def settle(self):
         """Closes an open list and error boxes, and hides the result window, which covers the button."""
+        self.quiet()
         w.xdotool("key", "Escape")
         time.sleep(0.3)
         self.dismiss_boxes()
@@ -221,6 +233,7 @@ class Soak:
         except Failure as failure:
             raise Failure(f"{failure}; the result window: {self.probe.ask('frame', w.RESULT_TITLE)}") from None
         self.dismiss_boxes()
+        self.quiet()
 
     def press_and_read(self):
         """Presses the button; ("box", lines) or ("digit", the digit shown, or the message when it is none)."""
@@ -252,7 +265,7 @@ class Soak:
     def checkpoint(self):
         self.settle()
         # What the random input left, judged before anything is retyped.
-        fields = self.probe.fields()
+        fields = self.quiet()
         got = self.press_and_read()
         self.judge(w.expected_digit(fields), got, f"after random input, fields {fields}")
         self.settle()
@@ -261,8 +274,7 @@ class Soak:
         for (px, _, _), text in zip(w.PICKERS, [str(day), w.MONTHS[month - 1], str(year)]):
             sx, sy = self.main_point(px + 20, w.PICKER_TOP + w.PICKER_HEIGHT // 2)
             w.xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
-        time.sleep(0.2)
-        fields = self.probe.fields()
+        fields = self.quiet()
         wanted = w.magic_number(day, month, year)
         if w.expected_digit(fields) != wanted:
             raise Failure(f"typed {day} {w.MONTHS[month - 1]} {year}, the fields show {fields}")
