@@ -223,6 +223,7 @@ class Soak:
             if not self.result_visible():
                 return True
             self.dismiss_boxes()
+            self.keep_result_in_front()
             x, y, width, height = w.RESULT_X
             w.xdotool("mousemove", self.result_origin[0] + x + width // 2, self.result_origin[1] + y + height // 2,
                       "click", 1)
