@@ -23,6 +23,7 @@ public:
 
     void SetBounds(const TRect& bounds) override {
         bounds_ = bounds;
+        boundsGiven_ = true;
         Place();
     }
 
@@ -107,13 +108,19 @@ private:
     };
 
     // The window's height given to a drop-down combo box is that of the field and the open list together;
-    // the field's own height follows from the font.
+    // the field's own height follows from the font. Nothing is placed before the bounds are given, nor
+    // placed again where it stands: each move also lays out the hidden list, a top-level window, which
+    // costs round trips to the window system (under Wine, to its server and to X).
     void Place() {
+        if (!boundsGiven_) return;
         const auto field = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         const auto item = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
         const int frame = 2 * GetSystemMetrics(SM_CYEDGE) + 2;
         const int listHeight = rows_ * item + 2;
         const int height = std::max(bounds_.Height, field + frame) + listHeight;
+        const RECT wanted{bounds_.Left, bounds_.Top, bounds_.Left + bounds_.Width, bounds_.Top + height};
+        if (EqualRect(&wanted, &placed_) != FALSE) return;
+        placed_ = wanted;
         SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
@@ -146,6 +153,8 @@ private:
     TComboBox& comboBox_;
     HWND edit_ = nullptr;
     TRect bounds_;
+    bool boundsGiven_ = false;
+    RECT placed_{};
     std::int32_t rows_ = 8;
     bool updating_ = false;
 };
