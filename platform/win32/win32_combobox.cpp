@@ -17,9 +17,9 @@ public:
         info.cbSize = sizeof info;
         GetComboBoxInfo(hwnd_, &info);
         edit_ = info.hwndItem;
-        SetWindowSubclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    ~Win32ComboBoxPeer() override { RemoveWindowSubclass(edit_, &Win32ComboBoxPeer::EditProc, 1); }
+    ~Win32ComboBoxPeer() override { Unsubclass(edit_, &Win32ComboBoxPeer::EditProc, 1); }
 
     void SetBounds(const TRect& bounds) override {
         bounds_ = bounds;
@@ -147,7 +147,7 @@ private:
             const bool printable = character >= 0x20 && character != 0x7F && !control;
             if (printable && peer->comboBox_.CharacterTyped(peer->TextBeforeSelection(), {&character, 1})) return 0;
         }
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return CallNextSubclass(hwnd, message, wParam, lParam);
     }
 
     TComboBox& comboBox_;
