@@ -84,12 +84,15 @@ public:
         return rect.bottom - rect.top;
     }
 
+    // Arriving by Tab, the whole text of the field is highlighted, ready to be typed over.
+    void FocusedByTab() override { SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
+
     void Command(WORD code) override {
         if (updating_) return;
         if (code == CBN_EDITCHANGE) {
             comboBox_.TextEdited(WindowText(edit_));
         } else if (code == CBN_SELCHANGE) {
-            comboBox_.ItemChosen(static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
+            comboBox_.SetItemIndex(static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
         }
     }
 

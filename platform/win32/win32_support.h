@@ -57,6 +57,8 @@ public:
     virtual HWND Window() const { return nullptr; }
     // A WM_COMMAND notification from the child window.
     virtual void Command(WORD /*code*/) {}
+    // The form's Tab has just given the child window the focus.
+    virtual void FocusedByTab() {}
     // The text colour for WM_CTLCOLOR*; none: the system's.
     virtual const Font* ControlFont() const { return nullptr; }
 };
