@@ -84,7 +84,7 @@ function median(values) {
   for (const which of ['web', 'plain']) {
     summary[which] = {
       firstPaintMs: median(results[which].map(r => r.painted)),
-      firstContentfulPaintMs: median(results[which].map(r => r.fcp)),
+      firstContentfulPaintMs: median(results[which].map(r => r.fcp).filter(v => !Number.isNaN(v))) ?? NaN,
       transferredBytes: median(results[which].map(r => r.transferred)),
     };
   }
@@ -92,7 +92,9 @@ function median(values) {
   console.log('page    first paint of the window  first contentful paint  transferred (gzip)');
   for (const which of ['web', 'plain']) {
     const s = summary[which];
-    console.log(`${which.padEnd(8)}${s.firstPaintMs.toFixed(1).padStart(12)} ms${s.firstContentfulPaintMs.toFixed(1).padStart(22)} ms` +
+    // Chromium reports no first contentful paint for a page whose first content is a canvas drawn by script.
+    const fcp = Number.isNaN(s.firstContentfulPaintMs) ? '-' : s.firstContentfulPaintMs.toFixed(1);
+    console.log(`${which.padEnd(8)}${s.firstPaintMs.toFixed(1).padStart(12)} ms${fcp.padStart(22)} ms` +
       `${String(s.transferredBytes).padStart(16)} B`);
   }
   console.log(`ratio of first paint, web / plain: ${(summary.web.firstPaintMs / summary.plain.firstPaintMs).toFixed(2)}`);
