@@ -15,22 +15,24 @@ function(platform_add_resources target)
         return()
     endif()
     if(EMSCRIPTEN)
-        # A source of byte arrays, each registered under its name as the module starts.
-        set(source "#include \"platform/web/web_resources.h\"\nnamespace {\n")
-        set(index 0)
+        # A source of byte arrays, written when the files change (cmake/embed-resources.cmake).
+        set(list "")
+        set(files)
         while(pairs)
             list(POP_FRONT pairs name file)
             get_filename_component(path "${file}" ABSOLUTE)
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
-            file(READ "${path}" hex HEX)
-            string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-            string(APPEND source "const std::uint8_t data${index}[] = {${bytes}};\n"
-                "const platform::web::ResourceRegistration resource${index}{u\"${name}\", data${index}};\n")
-            math(EXPR index "${index} + 1")
+            string(APPEND list "${name} ${path}\n")
+            list(APPEND files "${path}")
         endwhile()
-        string(APPEND source "}  // namespace\n")
-        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp" CONTENT "${source}")
-        target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+        set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt" CONTENT "${list}")
+        add_custom_command(OUTPUT "${output}"
+            COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt -DOUTPUT=${output}
+                -P ${PROJECT_SOURCE_DIR}/cmake/embed-resources.cmake
+            DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/embed-resources.cmake
+                "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt"
+            VERBATIM)
+        target_sources(${target} PRIVATE "${output}")
         target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
         return()
     endif()

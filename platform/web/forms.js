@@ -37,7 +37,7 @@ class WebForms {
     this.measurer = el('span', 'wf-measure', this.desktop);
     this.lineHeights = new Map();
     this.context = document.createElement('canvas').getContext('2d');
-    this.onResize = () => this.fitToViewport();
+    this.onResize = () => this.fitToViewport(true);
     window.addEventListener('resize', this.onResize);
     // A press anywhere but on an open list or its field closes the list.
     this.openList = null;
@@ -56,10 +56,14 @@ class WebForms {
 
   // The windows scale as a whole so that the widest one fits the viewport's width; positions stay in
   // pixels at 96 dpi on the scaled desktop, which is the viewport's size divided by the scale.
-  fitToViewport() {
+  // The viewport's size is read again only when it changes: reading it lays out the page.
+  fitToViewport(resized) {
+    if (resized || !this.viewport) {
+      this.viewport = [document.documentElement.clientWidth || window.innerWidth,
+        document.documentElement.clientHeight || window.innerHeight];
+    }
     const widest = this.forms.reduce((w, f) => Math.max(w, f.frameWidth()), 0);
-    const width = document.documentElement.clientWidth || window.innerWidth;
-    const height = document.documentElement.clientHeight || window.innerHeight;
+    const [width, height] = this.viewport;
     this.scale = widest > width ? Math.max(MIN_SCALE, width / widest) : 1;
     this.desktop.style.transform = this.scale === 1 ? '' : `scale(${this.scale})`;
     this.desktop.style.width = `${width / this.scale}px`;
@@ -79,19 +83,23 @@ class WebForms {
     return [0, 0, Math.floor(parseFloat(this.desktop.style.width)), Math.floor(parseFloat(this.desktop.style.height))];
   }
 
-  // Width and height of one line of `text`. A layout of the page is slow once it holds the lists: the
-  // line height is measured once for each font, the width on a canvas, which lays nothing out.
+  // Width and height of one line of `text`, measured on a canvas: laying out the page to measure it
+  // would cost a layout each time the windows grow. The line's height is the font's ascent and descent,
+  // as a line of the page has it; a browser without those measures lays out a sample once for each font.
   measure(font, text) {
-    let height = this.lineHeights.get(font);
-    if (height === undefined) {
-      this.measurer.style.font = font;
-      this.measurer.textContent = 'Ag';
-      height = this.measurer.getBoundingClientRect().height / this.scale;
-      this.lineHeights.set(font, height);
-    }
     this.context.font = font;
-    const width = text.length ? this.context.measureText(text).width : 0;
-    return [Math.ceil(width), Math.ceil(height)];
+    const metrics = this.context.measureText(text);
+    let height = metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent;
+    if (!(height > 0)) {
+      height = this.lineHeights.get(font);
+      if (height === undefined) {
+        this.measurer.style.font = font;
+        this.measurer.textContent = 'Ag';
+        height = this.measurer.getBoundingClientRect().height / this.scale;
+        this.lineHeights.set(font, height);
+      }
+    }
+    return [Math.ceil(text.length ? metrics.width : 0), Math.ceil(height)];
   }
 
   createForm(target, owner) {
@@ -100,7 +108,7 @@ class WebForms {
     return form;
   }
 
-  // The forms in front-to-back order of their stacking.
+  // Brings the form to the front; an owned form always stays in front of the main one.
   raise(form) {
     form.z = ++this.zCounter;
     for (const f of this.forms) f.frame.style.zIndex = String((f.owner ? 100000 : 0) + f.z);
@@ -172,7 +180,12 @@ class WebForms {
     this.modal = {overlay, box};
     const dismiss = () => {
       overlay.remove();
+      const then = this.modal.then;
       this.modal = null;
+      if (then) {
+        then();
+        return;
+      }
       const back = ownerForm && ownerForm.visible ? ownerForm : previous && previous.visible ? previous : null;
       if (back) this.activate(back, true);
     };
@@ -206,6 +219,11 @@ class WebForms {
 
   // The main window closed: the program has ended. The page says so and offers to start it again.
   ended() {
+    // A box still open (the report of a start-up that failed) is answered first.
+    if (this.modal) {
+      this.modal.then = () => this.ended();
+      return;
+    }
     window.removeEventListener('resize', this.onResize);
     document.removeEventListener('pointerdown', this.onPointerDown, true);
     this.root.textContent = '';
@@ -573,7 +591,8 @@ class WebImage extends WebControl {
     this.canvas.height = height;
     this.canvas.style.width = `${width}px`;
     this.canvas.style.height = `${height}px`;
-    const data = new ImageData(new Uint8ClampedArray(rgba), width, height);
+    // A view of the module's memory, copied once, by the canvas.
+    const data = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     this.canvas.getContext('2d').putImageData(data, 0, 0);
   }
 }
@@ -618,7 +637,13 @@ class WebComboBox extends WebControl {
       if (e.isComposing) return;
       forms.dispatch(target, 'edited', input.value);
     });
-    input.addEventListener('compositionend', () => forms.dispatch(target, 'edited', input.value));
+    // An input method (a phone's keyboard, for one) commits its text at the end of a composition: it
+    // counts as typed, and completes as keys do.
+    input.addEventListener('compositionend', e => {
+      const typed = e.data || '';
+      const before = input.value.slice(0, Math.max(0, input.selectionStart - typed.length));
+      if (!typed || !forms.dispatch(target, 'typed', before, typed)) forms.dispatch(target, 'edited', input.value);
+    });
     input.addEventListener('keydown', e => this.keyDown(e));
     input.addEventListener('blur', () => this.close());
     arrow.addEventListener('pointerdown', e => {

@@ -23,6 +23,10 @@ public:
         const emscripten::val module = emscripten::val::module_property("startForms");
         Page() = module(emscripten::val::module_property("root"));
     }
+    // Only a start-up that failed gets here (Run keeps main from returning): the page says it has ended.
+    ~WebApplicationPeer() override { Page().call<void>("ended"); }
+    WebApplicationPeer(const WebApplicationPeer&) = delete;
+    WebApplicationPeer& operator=(const WebApplicationPeer&) = delete;
 
     // The module's own file: the script the page loaded it from, without query or fragment.
     std::u16string ExecutablePath() const override {
@@ -66,7 +70,8 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
     web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner);
 }
 
-// Character by character, as the other backends map case: JavaScript's mapping of a whole string would make a
+// JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the
+// other backends map case: JavaScript's mapping of a whole string would make a
 // final capital sigma "ς" by its context.
 std::u16string LowerCase(std::u16string_view text) {
     std::u16string lower;

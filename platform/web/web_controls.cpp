@@ -78,13 +78,14 @@ public:
 
     // The canvas takes bytes in R, G, B, A order.
     void SetPicture(Bitmap32 picture) override {
-        std::vector<std::uint8_t> rgba;
-        rgba.reserve(picture.Pixels.size() * 4);
+        std::vector<std::uint8_t> rgba(picture.Pixels.size() * 4);
+        std::uint8_t* out = rgba.data();
         for (const std::uint32_t pixel : picture.Pixels) {
-            rgba.push_back(static_cast<std::uint8_t>(pixel >> 16));
-            rgba.push_back(static_cast<std::uint8_t>(pixel >> 8));
-            rgba.push_back(static_cast<std::uint8_t>(pixel));
-            rgba.push_back(255);
+            out[0] = static_cast<std::uint8_t>(pixel >> 16);
+            out[1] = static_cast<std::uint8_t>(pixel >> 8);
+            out[2] = static_cast<std::uint8_t>(pixel);
+            out[3] = 255;
+            out += 4;
         }
         element_.call<void>("setPicture", picture.Width, picture.Height, BytesView(rgba));
     }

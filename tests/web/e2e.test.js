@@ -1,5 +1,6 @@
 // The web build driven like a user in headless Chromium: mouse, keyboard and what the page shows.
-// SITE names the folder scripts/build-web made.
+// SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose
+// background picture is cut short (scripts/test-web makes it).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -8,6 +9,7 @@ const {after, before, describe, test} = require('node:test');
 const {serve, launch} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
+const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
 const VIEWPORT = {width: 1024, height: 700};
 const MAIN = 'Магическое число';
 const RESULT = 'Form2';
@@ -133,6 +135,9 @@ describe('start-up', () => {
     assert.equal(result.visible, false);
     assert.deepEqual(main.client, {width: 700, height: 520});
     assert.equal(main.icon, true);
+    // Heights that follow from the fonts: the pickers' from Tahoma 24 px, the prompt's from its text.
+    const heights = await page.$$eval('.wf-combobox, .wf-label', controls => controls.map(c => c.offsetHeight));
+    assert.deepEqual(heights.slice(0, 5), [37, 37, 33, 37, 60]);
     const expected = centred(main.frame, VIEWPORT);
     assert.deepEqual({left: main.frame.left, top: main.frame.top}, expected);
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'День рождения');
@@ -209,6 +214,22 @@ describe('the pickers', () => {
       await page.close();
     });
   }
+
+  test('text an input method commits completes like typed keys', async () => {
+    const page = await openProgram();
+    await page.click(MONTH);
+    await page.$eval(MONTH, e => e.select());
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', {text: 'с', selectionStart: 1, selectionEnd: 1});
+    await cdp.send('Input.insertText', {text: 'с'});
+    assert.deepEqual(await field(page, MONTH), {text: 'Сентябрь', start: 1, end: 8});
+    // With no item to complete to, the text stays as committed.
+    await page.$eval(MONTH, e => e.select());
+    await cdp.send('Input.imeSetComposition', {text: 'ы', selectionStart: 1, selectionEnd: 1});
+    await cdp.send('Input.insertText', {text: 'ы'});
+    assert.deepEqual(await field(page, MONTH), {text: 'ы', start: 1, end: 1});
+    await page.close();
+  });
 
   test('the list opens below the field with its rows, and keys and the mouse choose from it', async () => {
     const page = await openProgram();
@@ -293,6 +314,20 @@ describe('results', () => {
     });
   }
 
+  test('Backspace over a completion leaves a field that names no item', async () => {
+    const page = await openProgram();
+    await typeInto(page, MONTH, 'м');
+    assert.equal((await field(page, MONTH)).text, 'Март');
+    await page.keyboard.press('Backspace');
+    assert.equal((await field(page, MONTH)).text, 'М');
+    await typeInto(page, YEAR, '2000');
+    await page.click(BUTTON);
+    // March would give another number.
+    assert.notEqual(magicNumber(0, 3, 2000), magicNumber(0, 0, 2000));
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+    await page.close();
+  });
+
   test('a field that names no item counts as none', async () => {
     const page = await openProgram();
     await typeInto(page, YEAR, '2000');
@@ -309,6 +344,48 @@ describe('results', () => {
     await page.click(BUTTON);
     assert.equal(await messageBox(page), null);
     assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+    await page.close();
+  });
+});
+
+describe('the title bar', () => {
+  // Each control's place in the client area, and the picture's size and place.
+  function layout(page, caption) {
+    return page.evaluate(c => {
+      const frame = [...document.querySelectorAll('.wf-window')].find(f => f.querySelector('.wf-caption').textContent === c);
+      const client = frame.querySelector('.wf-client').getBoundingClientRect();
+      return [...frame.querySelectorAll('.wf-control, canvas')].map(e => {
+        const r = e.getBoundingClientRect();
+        return [e.className || e.tagName, r.left - client.left, r.top - client.top, r.width, r.height];
+      });
+    }, caption);
+  }
+
+  test('maximised, the picture stays unscaled in the corner and the controls in their places', async () => {
+    const page = await openProgram();
+    const before = await windowNamed(page, MAIN);
+    const placed = await layout(page, MAIN);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-maximise")]`);
+    const maximised = await windowNamed(page, MAIN);
+    assert.deepEqual({left: maximised.frame.left, top: maximised.frame.top}, {left: -1, top: -1});
+    assert.deepEqual(maximised.client, {width: VIEWPORT.width, height: VIEWPORT.height - 30});
+    const after = await layout(page, MAIN);
+    // The picture's control follows the client area; the picture itself and the rest do not move.
+    assert.deepEqual(after.filter(c => !c[0].startsWith('wf-image')), placed.filter(c => !c[0].startsWith('wf-image')));
+    assert.deepEqual(after.find(c => c[0] === 'CANVAS'), ['CANVAS', 0, 0, 701, 521]);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-maximise")]`);
+    assert.deepEqual(await windowNamed(page, MAIN), before);
+    await page.close();
+  });
+
+  test('minimised, the window keeps only its title bar; the button brings it back', async () => {
+    const page = await openProgram();
+    const before = await windowNamed(page, MAIN);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-minimise")]`);
+    const minimised = await windowNamed(page, MAIN);
+    assert.equal(minimised.frame.height, 32);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-minimise")]`);
+    assert.deepEqual(await windowNamed(page, MAIN), before);
     await page.close();
   });
 });
@@ -368,6 +445,12 @@ describe('the result window', () => {
     assert.equal((await windowNamed(page, MAIN)).visible, true);
     await page.click(BUTTON);
     assert.deepEqual((await windowNamed(page, RESULT)).frame, result.frame);
+    // After all that the page has stored nothing.
+    const stored = await page.evaluate(async () => ({
+      local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
+      databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+    }));
+    assert.deepEqual(stored, {local: 0, session: 0, cookie: '', databases: 0, caches: 0});
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -510,4 +593,25 @@ describe('scaling', () => {
     assert.ok(main.frame.left + main.frame.width <= 390.5);
     await page.close();
   });
+});
+
+describe('a damaged picture', () => {
+  test('start-up reports the decoder\'s message, shows no window and ends', {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'},
+    async () => {
+      const damaged = await serve(DAMAGED_SITE);
+      const page = await session.browser.newPage();
+      const errors = [];
+      page.on('pageerror', e => errors.push(e.message));
+      await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
+      await page.waitForSelector('[role="alertdialog"]');
+      assert.deepEqual(await messageBox(page), {
+        caption: 'magicnumber', text: 'JPEG data is cut short.', stopIcon: true, buttons: ['OK'], focused: 'OK',
+      });
+      assert.deepEqual((await windows(page)).filter(w => w.visible), []);
+      await page.keyboard.press('Enter');
+      assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
+      assert.deepEqual(errors, []);
+      await page.close();
+      damaged.close();
+    });
 });
