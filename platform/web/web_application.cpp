@@ -70,9 +70,8 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
     web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner);
 }
 
-// JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the
-// other backends map case: JavaScript's mapping of a whole string would make a
-// final capital sigma "ς" by its context.
+// JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the other
+// backends map case: mapping the whole string would make a final capital sigma "ς" by its context.
 std::u16string LowerCase(std::u16string_view text) {
     std::u16string lower;
     lower.reserve(text.size());
