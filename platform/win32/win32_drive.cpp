@@ -131,7 +131,11 @@ int HighlightedItem(TControl& comboBox) {
 
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
-    if (window == nullptr) return {};
+    if (window == nullptr) {
+        // A control the form paints: where the form paints it.
+        const auto* graphic = dynamic_cast<const win32::GraphicPeer*>(&control.Peer());
+        return graphic != nullptr ? graphic->Bounds() : TRect{};
+    }
     RECT rect{};
     GetWindowRect(window, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
