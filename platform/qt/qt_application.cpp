@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QResource>
 
 #include <cstdio>
@@ -34,6 +35,8 @@ bool DisplayAvailable() {
     return false;
 }
 
+constexpr int kPixmapCacheKiB = 1024;
+
 class QtApplicationPeer final : public backend::ApplicationPeer {
 public:
     explicit QtApplicationPeer(char* program) : argv_{program, nullptr}, app_(argc_, argv_) {
@@ -41,6 +44,11 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);
         QGuiApplication::setDesktopFileName(QStringLiteral(PLATFORM_DESKTOP_FILE_NAME));
         RegisterFonts();
+        // The style keeps the bevels it paints in the pixmap cache, keyed by size, state and palette. Every
+        // error box is a new window whose button paints under keys of its own, never used again, so the cache
+        // grew with each box up to its default limit of 10 MiB. Both windows' pieces in all their states fit
+        // in this limit, so they stay cached; the stale ones go sooner.
+        QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     }
 
     std::u16string ExecutablePath() const override { return FromQString(QCoreApplication::applicationFilePath()); }
