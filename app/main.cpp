@@ -1,13 +1,22 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/forms/application.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 int main(int argc, char** argv) {
-    platform::TApplication application(argc, argv);
-    platform::Application->Initialize();
-    platform::Application->MainFormOnTaskBar = true;
-    platform::Application->CreateForm(Form1);
-    platform::Application->CreateForm(Form2);
-    platform::Application->Run();
+    try {
+        platform::TApplication application(argc, argv, {.DesktopFileName = u"magicnumber", .Icon = u"MAINICON"});
+        platform::Application->Initialize();
+        platform::Application->MainFormOnTaskBar = true;
+        platform::Application->CreateForm(Form1);
+        platform::Application->CreateForm(Form2);
+        platform::Application->Run();
+    } catch (const platform::ENoDisplay& e) {
+        // No window to report it in: it goes where a program started from a terminal reports.
+        std::fprintf(stderr, "magicnumber: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
     return 0;
 }

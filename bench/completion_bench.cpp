@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "platform/forms/rules/completion.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
 std::vector<std::u16string> Years() {
     std::vector<std::u16string> items;
-    for (int year = 1900; year <= 2050; ++year) {
-        const std::string text = std::to_string(year);
-        items.emplace_back(text.begin(), text.end());
-    }
+    for (int year = 1900; year <= 2050; ++year) items.push_back(platform::ToUtf16(std::to_string(year)));
     return items;
 }
 

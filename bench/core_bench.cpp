@@ -8,6 +8,7 @@
 #include "numerology/magic_number.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
@@ -16,13 +17,11 @@ constexpr std::int32_t kMonths = 12;
 constexpr std::int32_t kFirstYear = 1900;
 constexpr std::int32_t kLastYear = 2050;
 
-std::u16string Utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
 // The year picker's 151 item texts, as the click handler reads them.
 const std::vector<std::u16string>& YearTexts() {
     static const std::vector<std::u16string> texts = [] {
         std::vector<std::u16string> all;
-        for (std::int32_t year = kFirstYear; year <= kLastYear; ++year) all.push_back(Utf16(std::to_string(year)));
+        for (std::int32_t year = kFirstYear; year <= kLastYear; ++year) all.push_back(platform::ToUtf16(std::to_string(year)));
         return all;
     }();
     return texts;

@@ -5,6 +5,7 @@
 
 #include "numerology/magic_number.h"
 #include "numerology/messages.h"
+#include "platform/runtime/text.h"
 #include "ui/Unit2.h"
 
 using namespace platform;
@@ -16,9 +17,7 @@ namespace {
 std::vector<std::u16string> Numbers(int first, int last) {
     std::vector<std::u16string> items;
     for (int n = first; n <= last; ++n) {
-        std::u16string item;
-        for (const char digit : std::to_string(n)) item += static_cast<char16_t>(digit);
-        items.push_back(std::move(item));
+        items.push_back(ToUtf16(std::to_string(n)));
     }
     return items;
 }

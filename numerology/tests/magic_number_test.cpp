@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/text.h"
 
 namespace numerology {
 namespace {
@@ -68,11 +69,7 @@ std::int32_t DigitalRoot(std::int32_t n) { return 1 + (n - 1) % 9; }
 
 TEST(MagicNumber, EveryDateThePickersAllowAgreesWithTheDigitalRoot) {
     for (std::int32_t year = 1900; year <= 2050; ++year) {
-        const std::u16string yearText = [year] {
-            std::u16string text;
-            for (char c : std::to_string(year)) text += static_cast<char16_t>(c);
-            return text;
-        }();
+        const std::u16string yearText = platform::ToUtf16(std::to_string(year));
         for (PickerPosition day = -1; day <= 30; ++day) {
             for (PickerPosition month = -1; month <= 11; ++month) {
                 const std::int32_t expected = DigitalRoot(DigitSum(day + 1) + DigitSum(month + 1) + DigitSum(year));

@@ -19,12 +19,12 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-# Xvfb writes the number of the display it chose, once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
-[[ -s $scratch/display ]] || { cat "$scratch/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$scratch/display")
+# shellcheck source=testsupport/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../testsupport/xvfb.sh"
+started=0
+xvfb_start "$scratch" 1920x1200x24 && started=1
+pids+=("$xvfb_pid")
+((started)) || { echo "FAIL: Xvfb did not start"; exit 1; }
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

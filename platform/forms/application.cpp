@@ -13,7 +13,10 @@ namespace platform {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int argc, char** argv) : peer_(backend::CreateApplicationPeer(argc, argv)) {
+TApplication::TApplication(int argc, char** argv, const ApplicationDescription& description)
+    : peer_(backend::CreateApplicationPeer(argc, argv)), icon_(description.Icon) {
+    // Before any window exists: a desktop reads the name as each window is made.
+    if (!description.DesktopFileName.empty()) peer_->SetDesktopFileName(description.DesktopFileName);
     title_ = TitleFromExecutablePath(peer_->ExecutablePath(), peer_->PathSeparators());
     Application = this;
 }
@@ -23,7 +26,9 @@ TApplication::~TApplication() {
     Application = nullptr;
 }
 
-void TApplication::Initialize() { peer_->SetIcon(u"MAINICON"); }
+void TApplication::Initialize() {
+    if (!icon_.empty()) peer_->SetIcon(icon_);
+}
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
     TForm& added = *form;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/forms/form.h"
+#include "platform/runtime/exceptions.h"
 
 namespace platform {
 
@@ -13,15 +14,33 @@ namespace backend {
 class ApplicationPeer;
 }
 
+// What the program tells the application object about itself; the layer knows no program's names.
+struct ApplicationDescription {
+    // The name of the program's desktop entry (its .desktop file, without the suffix), by which a desktop
+    // matches the windows with the entry and its icon; empty: none. Windows has no such entries.
+    std::u16string DesktopFileName;
+    // The embedded icon resource of the application, which every form without an icon of its own shows;
+    // empty: none.
+    std::u16string Icon;
+};
+
+// There is no display for the windows (no window system to connect to): the application object cannot be made.
+class ENoDisplay : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The one application object: it owns the forms, runs the event loop and reports every exception
 // that escapes an event handler. Constructing it makes it the global `Application`.
 class TApplication {
 public:
-    TApplication(int argc, char** argv);
+    // Throws ENoDisplay when the toolkit finds no display.
+    TApplication(int argc, char** argv, const ApplicationDescription& description = {});
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
+    // Sets the application's icon.
     void Initialize();
     // The main form owns the taskbar button; every other form is owned by the main form.
     bool MainFormOnTaskBar = false;
@@ -56,6 +75,7 @@ private:
 
     std::unique_ptr<backend::ApplicationPeer> peer_;
     std::u16string title_;
+    std::u16string icon_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

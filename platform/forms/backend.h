@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/forms/graphics.h"
-#include "platform/forms/rules/centring.h"
 
 namespace platform {
 
@@ -22,7 +21,6 @@ class TLabel;
 class TButton;
 class TComboBox;
 class TImage;
-struct Bitmap32;
 struct MessageBoxRequest;
 enum class TBorderStyle : std::uint8_t;
 
@@ -116,11 +114,13 @@ public:
     virtual std::u16string ExecutablePath() const = 0;
     virtual std::u16string_view PathSeparators() const = 0;
     virtual void SetIcon(std::u16string_view resourceName) = 0;
+    // The name of the program's desktop entry; a backend whose desktop has no such entries ignores it.
+    virtual void SetDesktopFileName(std::u16string_view) {}
     virtual void Run() = 0;
     virtual void Quit() = 0;
 };
 
-// Brings up the toolkit; there is one per process.
+// Brings up the toolkit; there is one per process. Throws ENoDisplay when there is nothing to show windows on.
 std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv);
 void ShowNativeMessageBox(const MessageBoxRequest& request);
 

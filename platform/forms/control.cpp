@@ -4,14 +4,31 @@
 #include "platform/forms/form.h"
 
 namespace platform {
+namespace {
 
-TControl::TControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font)
-    : parent_(parent), bounds_(bounds), font_(font.value_or(parent.Font())) {}
+TRect AlignedBounds(TAlign align, const TRect& bounds, const TForm& parent) {
+    return align == TAlign::alClient ? TRect{0, 0, parent.ClientWidth(), parent.ClientHeight()} : bounds;
+}
+
+}  // namespace
+
+TControl::TControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, TAlign align)
+    : parent_(parent), align_(align), bounds_(AlignedBounds(align, bounds, parent)),
+      font_(font.value_or(parent.Font())) {}
+
+// The derived class and its peer are gone by now: the form only forgets the control.
+TControl::~TControl() { parent_.RemoveControl(*this); }
 
 void TControl::InitPeer() {
     Peer().SetFont(font_);
     Peer().SetBounds(bounds_);
     Peer().SetVisible(visible_);
+    parent_.InsertControl(*this);
+}
+
+void TControl::Realign() {
+    const TRect aligned = AlignedBounds(align_, bounds_, parent_);
+    SetBounds(aligned.Left, aligned.Top, aligned.Width, aligned.Height);
 }
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
@@ -43,12 +60,5 @@ void TControl::SetFont(const TFont& font) {
 
 TWinControl::TWinControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, std::int32_t tabOrder)
     : TControl(parent, bounds, font), tabOrder_(tabOrder) {}
-
-TWinControl::~TWinControl() { Parent().RemoveWinControl(*this); }
-
-void TWinControl::InitPeer() {
-    TControl::InitPeer();
-    Parent().AddWinControl(*this);
-}
 
 }  // namespace platform

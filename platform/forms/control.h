@@ -6,7 +6,6 @@
 
 #include "platform/forms/graphics.h"
 #include "platform/forms/object.h"
-#include "platform/forms/rules/centring.h"
 
 namespace platform {
 
@@ -15,9 +14,19 @@ namespace backend {
 class ControlPeer;
 }
 
+// How a control places itself in its form's client area.
+enum class TAlign : std::uint8_t {
+    alNone,    // where its bounds say
+    alClient,  // over the whole client area, following its size
+};
+
 // A control on a form. The form owns it (controls are the form's members) and it lives as long as the form.
+// Every control is in its form's list of controls from the moment it has its peer, which is how the form
+// aligns it and, for a TWinControl, puts it in the tab order.
 class TControl : public TObject {
 public:
+    ~TControl() override;
+
     std::int32_t Left() const { return bounds_.Left; }
     std::int32_t Top() const { return bounds_.Top; }
     std::int32_t Width() const { return bounds_.Width; }
@@ -27,6 +36,10 @@ public:
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+
+    TAlign Align() const { return align_; }
+    // Takes the bounds its alignment gives it in the parent's client area as it is now; alNone keeps them.
+    void Realign();
 
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
@@ -39,15 +52,16 @@ public:
     virtual backend::ControlPeer& Peer() const = 0;
 
 protected:
-    // `font` empty: the parent form's font.
-    TControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font);
-    // Called once the derived class has its peer, to push the common properties to it.
-    virtual void InitPeer();
+    // `font` empty: the parent form's font. An aligned control starts with the bounds its alignment gives it.
+    TControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, TAlign align = TAlign::alNone);
+    // Called once the derived class has its peer: pushes the common properties to it and joins the form's list.
+    void InitPeer();
     virtual void BoundsChanged() {}
     virtual void FontChanged() {}
 
 private:
     TForm& parent_;
+    TAlign align_;
     TRect bounds_;
     bool visible_ = true;
     TFont font_;
@@ -61,8 +75,6 @@ public:
 
 protected:
     TWinControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, std::int32_t tabOrder);
-    ~TWinControl() override;
-    void InitPeer() override;
 
 private:
     std::int32_t tabOrder_;

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "platform/forms/dialogs.h"
-
-#include "platform/forms/rules/centring.h"
-#include "platform/image/jpeg.h"
+#include "platform/forms/graphics.h"
 
 namespace platform {
 class TControl;

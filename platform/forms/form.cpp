@@ -5,7 +5,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/backend.h"
 #include "platform/forms/control.h"
-#include "platform/forms/image.h"
+#include "platform/forms/rules/centring.h"
 
 namespace platform {
 namespace {
@@ -104,20 +104,22 @@ void TForm::CloseRequested() {
 void TForm::ClientResized(std::int32_t width, std::int32_t height) {
     clientWidth_ = width;
     clientHeight_ = height;
-    for (TImage* image : alignedImages_) image->ParentResized(width, height);
+    for (TControl* control : controls_) control->Realign();
 }
 
-void TForm::AddWinControl(TWinControl& control) {
-    winControls_.push_back(&control);
-    UpdateTabOrder();
+void TForm::InsertControl(TControl& control) {
+    controls_.push_back(&control);
+    if (dynamic_cast<TWinControl*>(&control) != nullptr) UpdateTabOrder();
 }
 
-void TForm::RemoveWinControl(TWinControl& control) {
-    std::erase(winControls_, &control);
-}
+void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
 
+// Controls of equal TabOrder keep the order they were made in.
 void TForm::UpdateTabOrder() {
-    std::vector<TWinControl*> ordered = winControls_;
+    std::vector<TWinControl*> ordered;
+    for (TControl* control : controls_) {
+        if (auto* focusable = dynamic_cast<TWinControl*>(control)) ordered.push_back(focusable);
+    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
     std::vector<backend::ControlPeer*> peers;

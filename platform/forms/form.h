@@ -6,15 +6,13 @@
 
 #include "platform/forms/graphics.h"
 #include "platform/forms/object.h"
-#include "platform/forms/rules/centring.h"
 
 namespace platform {
 
 namespace backend {
 class FormPeer;
 }
-class TWinControl;
-class TImage;
+class TControl;
 
 enum class TBorderStyle : std::uint8_t {
     bsSizeable,  // the user can resize it by dragging its frame
@@ -73,6 +71,12 @@ public:
     bool VisibleAtStart() const { return visibleAtStart_; }
     backend::FormPeer& Peer() const { return *peer_; }
 
+    // The form's controls, in the order they got their peers.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // Called by TControl: once it has its peer, and as it goes.
+    void InsertControl(TControl& control);
+    void RemoveControl(TControl& control);
+
     // Called by the backend.
     void CloseRequested();
     void ClientResized(std::int32_t width, std::int32_t height);
@@ -81,10 +85,6 @@ public:
     void FrameSettled();
 
 private:
-    friend class TWinControl;
-    friend class TImage;
-    void AddWinControl(TWinControl& control);
-    void RemoveWinControl(TWinControl& control);
     void UpdateTabOrder();
     void CentreFrame();
 
@@ -98,8 +98,7 @@ private:
     bool visibleAtStart_;
     bool shownBefore_ = false;
     bool settling_ = false;
-    std::vector<TWinControl*> winControls_;
-    std::vector<TImage*> alignedImages_;
+    std::vector<TControl*> controls_;
     std::unique_ptr<backend::FormPeer> peer_;
 };
 

@@ -9,11 +9,7 @@
 namespace platform {
 
 TImage::TImage(TForm& parent, const ImageDescription& d)
-    : TControl(parent,
-               d.Align == TAlign::alClient ? TRect{0, 0, parent.ClientWidth(), parent.ClientHeight()}
-                                           : TRect{d.Left, d.Top, d.Width, d.Height},
-               std::nullopt),
-      align_(d.Align),
+    : TControl(parent, {d.Left, d.Top, d.Width, d.Height}, std::nullopt, d.Align),
       peer_(backend::CreateImagePeer(*this, parent.Peer())) {
     if (!d.Picture.empty()) {
         Bitmap32 picture = DecodeJpeg(backend::LoadResource(d.Picture));
@@ -22,15 +18,10 @@ TImage::TImage(TForm& parent, const ImageDescription& d)
         peer_->TakePicture(std::move(picture));
     }
     InitPeer();
-    if (align_ == TAlign::alClient) parent.alignedImages_.push_back(this);
 }
 
-TImage::~TImage() { std::erase(Parent().alignedImages_, this); }
+TImage::~TImage() = default;
 
 backend::ControlPeer& TImage::Peer() const { return *peer_; }
-
-void TImage::ParentResized(std::int32_t clientWidth, std::int32_t clientHeight) {
-    if (align_ == TAlign::alClient) SetBounds(0, 0, clientWidth, clientHeight);
-}
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/runtime/text.h"
+
 #ifndef JCS_ALPHA_EXTENSIONS
 #error "libjpeg-turbo is required: the decoder writes 32-bit pixels straight from libjpeg"
 #endif
@@ -55,14 +57,6 @@ bool Guarded(ErrorManager& errors, const Step& step) {
     }
     step();
     return true;
-}
-
-std::u16string Widen(const char* text) {
-    std::u16string result;
-    for (const char* c = text; *c != '\0'; ++c) {
-        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
-    }
-    return result;
 }
 
 class Decoder {
@@ -112,7 +106,7 @@ private:
         case JERR_OUT_OF_MEMORY:
             throw std::bad_alloc();
         default:
-            throw EInvalidGraphic(u"Invalid JPEG image: " + Widen(errors_.message));
+            throw EInvalidGraphic(u"Invalid JPEG image: " + ToUtf16(errors_.message));
         }
     }
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "platform/forms/graphics.h"
 #include "platform/runtime/exceptions.h"
 
 namespace platform {
@@ -19,14 +19,6 @@ struct JpegInfo {
     std::int32_t Height = 0;
     std::int32_t Components = 0;
     bool Progressive = false;
-};
-
-// Top-down rows, one 0xFFRRGGBB word per pixel (B,G,R,A bytes in memory on little-endian: QImage::Format_RGB32
-// and a 32-bit Windows DIB alike).
-struct Bitmap32 {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    std::vector<std::uint32_t> Pixels;
 };
 
 // Reads only the header. Throws EInvalidGraphic.

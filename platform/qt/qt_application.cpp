@@ -6,10 +6,13 @@
 #include <QPixmapCache>
 #include <QResource>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <string>
+#include <system_error>
 
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
 #include "platform/qt/qt_support.h"
@@ -42,7 +45,6 @@ public:
     explicit QtApplicationPeer(char* program) : argv_{program, nullptr}, app_(argc_, argv_) {
         // The main form decides when the program ends, not the last visible window.
         QApplication::setQuitOnLastWindowClosed(false);
-        QGuiApplication::setDesktopFileName(QStringLiteral(PLATFORM_DESKTOP_FILE_NAME));
         RegisterFonts();
         // The style keeps the bevels it paints in the pixmap cache, keyed by size, state and palette. Every
         // error box is a new window whose button paints under keys of its own, never used again, so the cache
@@ -57,6 +59,8 @@ public:
     void SetIcon(std::u16string_view resourceName) override {
         if (const QIcon icon = ResourceIcon(resourceName); !icon.isNull()) QApplication::setWindowIcon(icon);
     }
+
+    void SetDesktopFileName(std::u16string_view name) override { QGuiApplication::setDesktopFileName(ToQString(name)); }
 
     void Run() override { QApplication::exec(); }
     void Quit() override { QApplication::quit(); }
@@ -74,13 +78,18 @@ private:
 namespace platform::backend {
 
 std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
+    // Qt itself would abort the process.
     if (!qt::DisplayAvailable()) {
-        std::fputs("magicnumber: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set).\n",
-                   stderr);
-        std::exit(EXIT_FAILURE);
+        throw ENoDisplay(u"no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are not set).");
     }
-    static char fallbackName[] = "magicnumber";
-    return std::make_unique<qt::QtApplicationPeer>(argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName);
+    if (argc > 0 && argv[0] != nullptr) return std::make_unique<qt::QtApplicationPeer>(argv[0]);
+    // Qt names the program (the windows' class among others) after the first argument; started without
+    // one, the program goes by its executable's file name.
+    static std::string executableName = [] {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    }();
+    return std::make_unique<qt::QtApplicationPeer>(executableName.data());
 }
 
 void ShowNativeMessageBox(const MessageBoxRequest& request) {

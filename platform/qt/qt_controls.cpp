@@ -14,7 +14,6 @@
 #include "platform/forms/button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
-#include "platform/image/jpeg.h"
 #include "platform/qt/qt_support.h"
 
 namespace platform::qt {

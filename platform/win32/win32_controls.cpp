@@ -6,7 +6,6 @@
 #include "platform/forms/button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/label.h"
-#include "platform/image/jpeg.h"
 #include "platform/win32/win32_support.h"
 
 namespace platform::win32 {

@@ -5,6 +5,9 @@
 #   program_wait_exit SECS    waits for the program to end by itself; sets program_status
 #   xsession_stop             ends whatever of the above is still running (safe to call twice)
 
+# shellcheck source=testsupport/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../testsupport/xvfb.sh"
+
 xsession_dir=
 xsession_xvfb_pid=
 xsession_wm_pid=
@@ -16,18 +19,11 @@ xsession_start() {
     # Qt wants a private runtime directory; a fresh one keeps the run free of the caller's state.
     mkdir -m 700 "$xsession_dir/runtime"
     export XDG_RUNTIME_DIR=$xsession_dir/runtime
-    # -displayfd: the server picks a free display number and writes it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$xsession_dir/display" \
-        >"$xsession_dir/xvfb.log" 2>&1 &
-    xsession_xvfb_pid=$!
+    local started=0
+    xvfb_start "$xsession_dir" 1280x1024x24 && started=1
+    xsession_xvfb_pid=$xvfb_pid
+    ((started)) || return 1
     local i
-    for ((i = 0; i < 200; i++)); do
-        [[ -s $xsession_dir/display ]] && break
-        kill -0 "$xsession_xvfb_pid" 2>/dev/null || { cat "$xsession_dir/xvfb.log" >&2; return 1; }
-        sleep 0.05
-    done
-    [[ -s $xsession_dir/display ]] || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=:$(tr -d '[:space:]' <"$xsession_dir/display")
 
     openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
     xsession_wm_pid=$!

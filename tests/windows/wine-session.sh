@@ -4,6 +4,9 @@
 #   wine_session_start PREFIX   sets DISPLAY, WINEPREFIX, WINEDEBUG, WINE
 #   wine_session_stop           ends what is still running (safe to call twice)
 
+# shellcheck source=testsupport/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../testsupport/xvfb.sh"
+
 wine_session_dir=
 wine_session_xvfb_pid=
 wine_session_server_pid=
@@ -13,18 +16,12 @@ WINESERVER=/usr/lib/wine/wineserver64
 [[ -x $WINESERVER ]] || WINESERVER=$(command -v wineserver)
 
 wine_session_start() {
-    local prefix=$1 i
+    local prefix=$1
     wine_session_dir=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$wine_session_dir/display" \
-        >"$wine_session_dir/xvfb.log" 2>&1 &
-    wine_session_xvfb_pid=$!
-    for ((i = 0; i < 200; i++)); do
-        [[ -s $wine_session_dir/display ]] && break
-        kill -0 "$wine_session_xvfb_pid" 2>/dev/null || { cat "$wine_session_dir/xvfb.log" >&2; return 1; }
-        sleep 0.05
-    done
-    [[ -s $wine_session_dir/display ]] || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=:$(tr -d '[:space:]' <"$wine_session_dir/display")
+    local started=0
+    xvfb_start "$wine_session_dir" 1280x1024x24 && started=1
+    wine_session_xvfb_pid=$xvfb_pid
+    ((started)) || return 1
     # Before any Wine process: Wine reads the layouts once, and xdotool types Cyrillic only through ru.
     setxkbmap -layout us,ru
 

@@ -7,6 +7,7 @@
 #include "numerology/messages.h"
 #include "platform/forms/backend.h"
 #include "platform/forms/drive.h"
+#include "platform/forms/rules/centring.h"
 
 using namespace platform;
 

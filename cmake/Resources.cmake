@@ -1,0 +1,26 @@
+# Embeds files in `target` under resource names, for backend::LoadResource to find:
+# platform_add_resources(target NAME file NAME file ...).
+function(platform_add_resources target)
+    set(pairs ${ARGN})
+    if(WIN32)
+        # A resource script of RCDATA entries, compiled into the target by the resource compiler.
+        set(script "")
+        while(pairs)
+            list(POP_FRONT pairs name file)
+            get_filename_component(path "${file}" ABSOLUTE)
+            string(APPEND script "${name} RCDATA \"${path}\"\n")
+        endwhile()
+        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc" CONTENT "${script}")
+        target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc")
+        return()
+    endif()
+    # Qt's resource system, under the prefix ":/".
+    set(files)
+    while(pairs)
+        list(POP_FRONT pairs name file)
+        get_filename_component(path "${file}" ABSOLUTE)
+        set_source_files_properties("${path}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+        list(APPEND files "${path}")
+    endwhile()
+    qt_add_resources(${target} "${target}" PREFIX "/" FILES ${files})
+endfunction()
