@@ -1,9 +1,9 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QResource>
 
 #include <cstdlib>
@@ -38,7 +38,18 @@ bool DisplayAvailable() {
     return false;
 }
 
-constexpr int kPixmapCacheKiB = 1024;
+// The first OK button's icon, kept for every later box; its pixmaps go before the application object.
+QIcon OkButtonIcon(const QIcon& first) {
+    static QIcon* kept = nullptr;
+    if (kept == nullptr) {
+        kept = new QIcon(first);
+        qAddPostRoutine([] {
+            delete kept;
+            kept = nullptr;
+        });
+    }
+    return *kept;
+}
 
 class QtApplicationPeer final : public backend::ApplicationPeer {
 public:
@@ -46,11 +57,6 @@ public:
         // The main form decides when the program ends, not the last visible window.
         QApplication::setQuitOnLastWindowClosed(false);
         RegisterFonts();
-        // The style keeps the bevels it paints in the pixmap cache, keyed by size, state and palette. Every
-        // error box is a new window whose button paints under keys of its own, never used again, so the cache
-        // grew with each box up to its default limit of 10 MiB. Both windows' pieces in all their states fit
-        // in this limit, so they stay cached; the stale ones go sooner.
-        QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     }
 
     std::u16string ExecutablePath() const override { return FromQString(QCoreApplication::applicationFilePath()); }
@@ -97,6 +103,12 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
                     qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
                     request.Owner != nullptr ? qt::WidgetOf(request.Owner->Peer()) : nullptr);
     box.setTextFormat(Qt::PlainText);
+    // The style gives every new OK button an icon of its own, and the pixmap cache keeps what was painted
+    // with it, keyed by the icon, up to the cache's limit of 10 MiB: the program grew by some 1.8 KiB with
+    // each error box. Every box's button shows the first one's icon instead, the same picture.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
+        ok->setIcon(qt::OkButtonIcon(ok->icon()));
+    }
     box.exec();
 }
 

@@ -398,8 +398,16 @@ class Soak:
             shown = [d for d, picture in self.references.items() if picture == seen[-1]]
             saved = os.path.join(self.args.out, "soak-failure.png")
             pixels.read_ppm(self.shot_path).write_png(saved)
+            fields = ""
+            if self.alive():
+                # What the fields show tells a fault in the program from keys that reached them otherwise.
+                try:
+                    self.settle()
+                    fields = "; the fields show " + ", ".join(repr(self.field_text(p)) for p in PICKERS)
+                except Failure as reading:
+                    fields = f"; the fields could not be read ({reading})"
             raise Failure(f"{date}: expected {expected}, the window shows "
-                          f"{shown[0] if shown else 'no known message'} (screen: {saved})")
+                          f"{shown[0] if shown else 'no known message'}{fields} (screen: {saved})")
 
     def barrier(self):
         """Returns once the program has handled every event sent before: it answers the probe after them."""
