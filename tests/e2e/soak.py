@@ -17,7 +17,8 @@ After every event a probe (xping: a _NET_WM_PING, which the program answers from
 answered within --probe-limit seconds, or the program hangs.
 Memory: VmRSS after the first 10,000 events (half the run when it is shorter) against the highest VmRSS seen
 from then on, every 1000 events and at the end: it may grow by at most --memory-growth KiB (1 MiB), which one
-leaked allocation of a few dozen bytes per event would pass on a 100,000-event run.
+leaked allocation of a few dozen bytes per event would exceed on a 100,000-event run. Runs of fewer than 2000
+events report memory without judging it.
 """
 
 import argparse
@@ -358,7 +359,13 @@ class Soak:
             x, y, _ = client_origin(self.result)
             self.result_origin = (x, y)
         else:
-            self.wait_for(self.result_visible, 5, "the result window")
+            try:
+                self.wait_for(self.result_visible, 5, "the result window")
+            except Failure:
+                if self.alive() and visible_windows("magicnumber"):
+                    raise Failure(f"{day} {MONTHS[month - 1]} {year} typed, and an error box came instead of "
+                                  "the result window")
+                raise
             x, y, _ = client_origin(self.result)
             if (x, y) != self.result_origin:
                 raise Failure(f"the result window moved from {self.result_origin} to {(x, y)}")
@@ -507,7 +514,8 @@ class Soak:
         print(self.probe.summary())
         if status != 0:
             raise Failure(f"exit status {status}")
-        if self.args.memory_bound and growth > self.args.memory_growth:
+        # Shorter runs cannot tell growth from the first use of each part of the windows.
+        if self.args.memory_bound and self.args.events >= 2000 and growth > self.args.memory_growth:
             raise Failure(f"memory grew: VmRSS {rss_high} KiB against {rss_settled} KiB after {settled_at} events, "
                           f"more than {self.args.memory_growth} KiB")
 
