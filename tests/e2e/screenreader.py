@@ -34,7 +34,7 @@ MESSAGE_3 = ("Ваше магическое число - 3. Означает н�
              "представляет прошлое, настоящее и будущее. Оно объединяет талант и веселость и символизирует "
              "собой приспосабливаемость.")
 
-EVENTS = ["window:activate", "object:state-changed:focused", "object:state-changed:showing"]
+EVENTS = ["window:activate", "object:state-changed:focused"]
 
 
 class Failure(Exception):
