@@ -8,20 +8,9 @@
 #include <vector>
 
 #include "platform/forms/rules/completion.h"
-#include "platform/runtime/text.h"
+#include "testsupport/item_lists.h"
 
 namespace {
-
-std::vector<std::u16string> Years() {
-    std::vector<std::u16string> items;
-    for (int year = 1900; year <= 2050; ++year) items.push_back(platform::ToUtf16(std::to_string(year)));
-    return items;
-}
-
-std::vector<std::u16string> Months() {
-    return {u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",    u"Июнь",
-            u"Июль",   u"Август",  u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
-}
 
 // One iteration types every item of the list in full, one character at a time.
 void TypeEveryItem(benchmark::State& state, const std::vector<std::u16string>& items) {
@@ -37,15 +26,15 @@ void TypeEveryItem(benchmark::State& state, const std::vector<std::u16string>& i
     state.SetItemsProcessed(state.iterations() * calls);
 }
 
-void BM_Completion_Years(benchmark::State& state) { TypeEveryItem(state, Years()); }
+void BM_Completion_Years(benchmark::State& state) { TypeEveryItem(state, NumberItems(1900, 2050)); }
 BENCHMARK(BM_Completion_Years);
 
-void BM_Completion_Months(benchmark::State& state) { TypeEveryItem(state, Months()); }
+void BM_Completion_Months(benchmark::State& state) { TypeEveryItem(state, kMonthItems); }
 BENCHMARK(BM_Completion_Months);
 
 // A character that no year begins with: the whole list is searched in vain.
 void BM_Completion_YearMiss(benchmark::State& state) {
-    const std::vector<std::u16string> items = Years();
+    const std::vector<std::u16string> items = NumberItems(1900, 2050);
     for (auto _ : state) benchmark::DoNotOptimize(platform::CompleteTyping(items, u"", u"x"));
     state.SetItemsProcessed(state.iterations());
 }

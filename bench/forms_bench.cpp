@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The program's own start: the application object and its icon, before any form.
-    platform::TApplication application(argc, argv);
+    platform::TApplication application(argc, argv, {.DesktopFileName = u"magicnumber", .Icon = u"MAINICON"});
     application.Initialize();
+    application.MainFormOnTaskBar = true;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

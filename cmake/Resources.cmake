@@ -14,6 +14,28 @@ function(platform_add_resources target)
         target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc")
         return()
     endif()
+    if(EMSCRIPTEN)
+        # A source of byte arrays, written when the files change (cmake/embed-resources.cmake).
+        set(list "")
+        set(files)
+        while(pairs)
+            list(POP_FRONT pairs name file)
+            get_filename_component(path "${file}" ABSOLUTE)
+            string(APPEND list "${name} ${path}\n")
+            list(APPEND files "${path}")
+        endwhile()
+        set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt" CONTENT "${list}")
+        add_custom_command(OUTPUT "${output}"
+            COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt -DOUTPUT=${output}
+                -P ${PROJECT_SOURCE_DIR}/cmake/embed-resources.cmake
+            DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/embed-resources.cmake
+                "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt"
+            VERBATIM)
+        target_sources(${target} PRIVATE "${output}")
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+        return()
+    endif()
     # Qt's resource system, under the prefix ":/".
     set(files)
     while(pairs)

@@ -22,25 +22,9 @@
 
 #include "platform/forms/rules/completion.h"
 #include "platform/runtime/text.h"
+#include "testsupport/item_lists.h"
 
 namespace {
-
-std::vector<std::u16string> Days() {
-    std::vector<std::u16string> days;
-    for (int d = 1; d <= 31; ++d) days.push_back(platform::ToUtf16(std::to_string(d)));
-    return days;
-}
-
-std::vector<std::u16string> Months() {
-    return {u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",    u"Июнь",
-            u"Июль",   u"Август",  u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
-}
-
-std::vector<std::u16string> Years() {
-    std::vector<std::u16string> years;
-    for (int y = 1900; y <= 2050; ++y) years.push_back(platform::ToUtf16(std::to_string(y)));
-    return years;
-}
 
 // The C library's Unicode lower case, for the scripts the lists can hold; the rest is compared as is.
 char16_t ReferenceFold(char16_t c) {
@@ -82,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const std::vector<std::u16string> lists[] = {{}, Days(), Months(), Years()};
+    static const std::vector<std::u16string> lists[] = {{}, NumberItems(1, 31), kMonthItems, NumberItems(1900, 2050)};
     const std::uint8_t choice = data[0];
 
     std::vector<std::u16string> fields;

@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Dates, MagicNumberTable,
         Case{"october_gives_one", 0, 9, u"2000", 4},               // 1 + 1 + 2
         Case{"no_day_no_month_2000", -1, -1, u"2000", 2},
         Case{"no_day_no_month_1900", -1, -1, u"1900", 1},          // 10 -> 1
-        Case{"no_month", 8, -1, u"2050", 7}),                      // 9 + 0 + 7
+        Case{"no_month", 8, -1, u"2050", 7},                       // 9 + 0 + 7
+        Case{"nine_is_not_reduced_further", -1, -1, u"2007", 9},   // 0 + 0 + 9
+        Case{"eighteen_gives_nine", 6, -1, u"2009", 9}),           // 7 + 0 + 11 = 18 -> 9
     RowName());
 
 TEST(MagicNumber, ThousandsQuotientIsTakenWhole) {

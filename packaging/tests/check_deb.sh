@@ -2,13 +2,14 @@
 # Builds the Debian package with CPack, installs it with dpkg into a scratch root whose package database is a
 # copy of this system's (so dpkg itself checks that the declared dependencies are installable here), and
 # checks the installed files and that Depends names the package of every shared library the program links.
-# usage: check_deb.sh <build-dir> <scratch-dir> <source-dir> <hardened: ON|OFF> <Qt's xcb platform plugin>
+# usage: check_deb.sh <build-dir> <scratch-dir> <source-dir> <hardened: ON|OFF> <Qt's xcb platform plugin> <app-id>
 set -euo pipefail
 build=$1
 scratch=$2
 source_dir=$3
 hardened=$4
 plugin=$5
+app_id=$6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
@@ -34,7 +35,7 @@ if ! dpkg --root="$root" --force-not-root --no-triggers --install "$deb" >"$scra
 fi
 [[ $(dpkg --root="$root" --status magicnumber | sed -n 's/^Status: //p') == "install ok installed" ]] ||
     fail "dpkg does not record the package as installed"
-bash "$here/check_tree.sh" "$root/usr" "$source_dir" || fail "the installed tree"
+bash "$here/check_tree.sh" "$root/usr" "$app_id" "$source_dir" || fail "the installed tree"
 # dpkg's own list of the package's files is exactly what lies in the scratch root.
 listed=$(dpkg --root="$root" --listfiles magicnumber | while read -r path; do
     if [[ -f $root$path ]]; then echo "$path"; fi; done | sort)

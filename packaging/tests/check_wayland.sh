@@ -3,10 +3,11 @@
 # side of the protocol (WAYLAND_DEBUG) shows that the program opened its main window as a top-level with its
 # identity and title, took the compositor's configuration, and drew the window into a buffer of at least the
 # client area (Qt adds its own title bar and frame on Wayland).
-# usage: check_wayland.sh <magicnumber> <scratch-dir>
+# usage: check_wayland.sh <magicnumber> <app-id> <scratch-dir>
 set -euo pipefail
 exe=$1
-scratch=$2
+app_id=$2
+scratch=$3
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 rm -rf "$scratch"
@@ -38,7 +39,7 @@ done
 sleep 0.5
 kill -0 "$program" 2>/dev/null || fail "the program ended on Wayland: $(grep -v '^\[' "$log" | head -5)"
 
-grep -q 'xdg_toplevel@[0-9]*\.set_app_id("magicnumber")' "$log" || fail "the top-level's app id is not magicnumber"
+grep -q "xdg_toplevel@[0-9]*\\.set_app_id(\"$app_id\")" "$log" || fail "the top-level's app id is not $app_id"
 grep -q 'xdg_toplevel@[0-9]*\.set_title("Магическое число")' "$log" || fail "the top-level's title is not the caption"
 grep -q 'xdg_surface@[0-9]*\.ack_configure' "$log" || fail "the program did not take the compositor's configuration"
 # create_buffer(id, offset, width, height, stride, format)

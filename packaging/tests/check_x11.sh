@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program on a real X server (its own Xvfb), as a desktop sees it:
-#  - the main window's WM_CLASS is the menu entry's StartupWMClass and the desktop file's name, and it carries
+#  - the main window's WM_CLASS is the executable's name and the menu entry's StartupWMClass, and it carries
 #    an icon, so a dock or taskbar groups it with the entry and shows the icon;
 #  - the result window, reached from the keyboard alone, is transient for the main window: no taskbar entry;
 #  - under Qt's scale factor 2 the client area is 1400 x 1040 and, shrunk back to half, looks like the
@@ -14,6 +14,8 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 rm -rf "$scratch"
 mkdir -p "$scratch"
+# xprop prints a UTF8_STRING only in a UTF-8 locale; the program itself runs in the caller's.
+export LC_ALL=C.UTF-8
 
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
@@ -47,7 +49,7 @@ find_window() {
 program=
 main_window=
 start() {
-    QT_SCALE_FACTOR=$1 "$exe" >"$scratch/program-$1.log" 2>&1 &
+    QT_SCALE_FACTOR=$1 env -u LC_ALL "$exe" >"$scratch/program-$1.log" 2>&1 &
     program=$!
     pids+=("$program")
     main_window=$(find_window "$program" 'Магическое число')
@@ -64,10 +66,10 @@ size() { xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
 # --- identity, icon and the result window, at scale 1
 start 1
 wm_class=$(xprop -id "$main_window" WM_CLASS | sed 's/^WM_CLASS(STRING) = //')
-entry=$(basename "$desktop" .desktop)
+name=$(basename "$exe")
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-[[ $wm_class == "\"$entry\", \"$entry\"" ]] || fail "WM_CLASS is $wm_class, the desktop file is $entry.desktop"
-[[ $startup_class == "$entry" ]] || fail "StartupWMClass=$startup_class is not $entry"
+[[ $wm_class == "\"$name\", \"$name\"" ]] || fail "WM_CLASS is $wm_class, not the executable's name $name"
+[[ $startup_class == "$name" ]] || fail "StartupWMClass=$startup_class is not the WM_CLASS $name"
 # The property is read whole before grep -q: stopping xprop early would fail the pipe under pipefail.
 grep -q 'Icon (' <<<"$(xprop -id "$main_window" _NET_WM_ICON)" || fail "the main window has no _NET_WM_ICON"
 [[ $(size "$main_window") == 700x520 ]] || fail "the client area at scale 1 is $(size "$main_window")"

@@ -17,7 +17,7 @@ TApplication::TApplication(int argc, char** argv, const ApplicationDescription& 
     : peer_(backend::CreateApplicationPeer(argc, argv)), icon_(description.Icon) {
     // Before any window exists: a desktop reads the name as each window is made.
     if (!description.DesktopFileName.empty()) peer_->SetDesktopFileName(description.DesktopFileName);
-    title_ = TitleFromExecutablePath(peer_->ExecutablePath(), peer_->PathSeparators());
+    title_ = TitleFromExecutablePath(peer_->ExecutablePath(), peer_->PathSeparators(), backend::LowerCase);
     Application = this;
 }
 
@@ -37,7 +37,17 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
     if (added.VisibleAtStart()) added.Show();
 }
 
+void TApplication::StartupFailed(std::exception_ptr exception) {
+    startupFailed_ = true;
+    terminated_ = true;
+    HandleException(exception);
+}
+
 void TApplication::Run() {
+    if (startupFailed_) {
+        DestroyForms();
+        return;
+    }
     if (mainForm_ != nullptr) mainForm_->Show();
     if (!terminated_) peer_->Run();
     DestroyForms();

@@ -42,19 +42,31 @@ public:
 
     // Sets the application's icon.
     void Initialize();
-    // The main form owns the taskbar button; every other form is owned by the main form.
+    // On, the main form owns the taskbar button and every form created after it is owned by it. Off, there
+    // being no hidden application window to own the button, each form is a window with a button of its own.
     bool MainFormOnTaskBar = false;
 
     // Creates a form of type T into `reference`. The first one created becomes the main form.
+    // A form that fails to build (a damaged picture in its description) is reported by the error report;
+    // the start-up has then failed: no later form is created, Run shows nothing, and ExitCode is non-zero.
     template <typename T>
     void CreateForm(T*& reference) {
-        auto form = std::make_unique<T>();
-        reference = form.get();
-        AddForm(std::move(form));
+        reference = nullptr;
+        if (startupFailed_) return;
+        try {
+            auto form = std::make_unique<T>();
+            reference = form.get();
+            AddForm(std::move(form));
+        } catch (...) {
+            reference = nullptr;
+            StartupFailed(std::current_exception());
+        }
     }
 
     // Shows the main form and dispatches events until Terminate.
     void Run();
+    // The process's exit status: 0, or 1 once the start-up has failed.
+    int ExitCode() const { return startupFailed_ ? 1 : 0; }
     // The loop ends once the event in hand is finished.
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -72,6 +84,7 @@ public:
 
 private:
     void AddForm(std::unique_ptr<TForm> form);
+    void StartupFailed(std::exception_ptr exception);
 
     std::unique_ptr<backend::ApplicationPeer> peer_;
     std::u16string title_;
@@ -79,6 +92,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool startupFailed_ = false;
 };
 
 extern TApplication* Application;

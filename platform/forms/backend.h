@@ -1,16 +1,35 @@
 #pragma once
 
-// The seam between the toolkit-neutral form layer and the toolkit that draws it.
-// A backend implements these peers and the factory functions at the end; the neutral classes
-// keep every property's value and push it to their peer, and the peer reports the user's
-// actions back by calling the neutral class (TLabel::Click, TForm::CloseQuery, ...).
+// The seam between the toolkit-neutral form layer and the toolkit that draws it. A backend implements
+// these peers and the functions at the end; the peer reports the user's actions back by calling the
+// neutral class (TLabel::Click, TComboBox::CharacterTyped, TForm::CloseRequested, ...).
+//
+// Who owns which value. A peer exists from its control's constructor to its destructor; there is no
+// control without one. A value that the user or the window system changes without asking the layer
+// lives in the peer alone, and the neutral class reads it from there, so that no copy can go stale:
+//   - a combo box's field: its text, the caret and the highlighted part (Text, SelStart, SelLength);
+//   - a form's visibility and activity, and its frame's place on the desktop (the user hides, activates
+//     and drags windows; the window manager adds the frame);
+//   - measured sizes (TextExtent, a combo box's Height), which only the toolkit knows.
+// Every other value lives in the neutral class: a setter stores it and pushes it to the peer, which
+// keeps only what the toolkit needs to draw it. Where the user changes such a value through the toolkit
+// (the client area's size, the selected item), the peer reports it and the neutral class stores it.
+//
+// The order in which a control sets up its new peer (see each constructor), and why:
+//   1. what the control shows, before any size or font: a label's text format before its caption (the
+//      caption is laid out once, in its format), an image's picture before its bounds (the area is drawn
+//      once, with the picture);
+//   2. TControl::InitPeer: font, bounds, visibility; the control joins its form's list of controls;
+//   3. what the toolkit measures in the font, after it: a combo box's items (a toolkit may measure every
+//      item again when the font changes), its rows and its field;
+//   4. the accessible name;
+//   5. the sizes that follow from the content: an auto-sized label's, a combo box's height.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/forms/graphics.h"
 
@@ -24,7 +43,9 @@ class TImage;
 struct MessageBoxRequest;
 enum class TBorderStyle : std::uint8_t;
 
-namespace backend {
+}  // namespace platform
+
+namespace platform::backend {
 
 class ControlPeer {
 public:
@@ -51,9 +72,8 @@ public:
 
 class ImagePeer : public ControlPeer {
 public:
-    virtual void SetPicture(const Bitmap32& picture) = 0;
-    // The same, for a backend that can keep the pixels themselves rather than a copy.
-    virtual void TakePicture(Bitmap32&& picture) { SetPicture(picture); }
+    // By value: a backend that can keep the pixels themselves takes them over instead of copying them.
+    virtual void SetPicture(Bitmap32 picture) = 0;
 };
 
 class ComboBoxPeer : public ControlPeer {
@@ -90,23 +110,15 @@ public:
     virtual TRect Desktop() const = 0;
 };
 
+// `owner`: the form this one stays in front of, without a taskbar button of its own; null for none.
 std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner);
 std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, FormPeer& parent);
 std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent);
 std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, FormPeer& parent);
 std::unique_ptr<ComboBoxPeer> CreateComboBoxPeer(TComboBox& comboBox, FormPeer& parent);
 
-}  // namespace backend
-}  // namespace platform
-
-namespace platform::backend {
-
 // The bytes of a resource embedded in the executable; throws EResNotFound when there is none of that name.
 std::span<const std::uint8_t> LoadResource(std::u16string_view name);
-
-}  // namespace platform::backend
-
-namespace platform::backend {
 
 class ApplicationPeer {
 public:
@@ -119,6 +131,11 @@ public:
     virtual void Run() = 0;
     virtual void Quit() = 0;
 };
+
+// `text` in lower case by the platform's own case mapping, which knows every script (Greek, Latin Extended,
+// Armenian, ...), where the completion rule's folding knows only the letters the lists can hold. The result
+// may be longer than `text` (U+0130 becomes "i" and a combining dot). The title rule uses it.
+std::u16string LowerCase(std::u16string_view text);
 
 // Brings up the toolkit; there is one per process. Throws ENoDisplay when there is nothing to show windows on.
 std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv);

@@ -34,12 +34,6 @@ void TComboBox::SetItemIndex(std::int32_t index) {
     peer_->SetState(index, index < 0 ? std::u16string_view() : items_[static_cast<std::size_t>(index)]);
 }
 
-void TComboBox::SetText(std::u16string_view text) {
-    const auto found = FindItem(items_, text);
-    itemIndex_ = found ? static_cast<std::int32_t>(*found) : -1;
-    peer_->SetState(itemIndex_, text);
-}
-
 bool TComboBox::CharacterTyped(std::u16string_view textBeforeSelection, std::u16string_view typed) {
     const auto completion = CompleteTyping(items_, textBeforeSelection, typed);
     if (!completion) return false;
@@ -54,8 +48,6 @@ void TComboBox::TextEdited(std::u16string_view text) {
     itemIndex_ = found ? static_cast<std::int32_t>(*found) : -1;
     peer_->SetState(itemIndex_, text);
 }
-
-void TComboBox::ItemChosen(std::int32_t index) { SetItemIndex(index); }
 
 void TComboBox::FontChanged() { FitHeight(); }
 

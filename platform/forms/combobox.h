@@ -37,7 +37,6 @@ public:
     std::int32_t ItemIndex() const { return itemIndex_; }
     void SetItemIndex(std::int32_t index);
     std::u16string Text() const;
-    void SetText(std::u16string_view text);
     std::int32_t DropDownCount() const { return dropDownCount_; }
     // The highlighted part of the field, or the caret's place with a length of 0.
     std::size_t SelStart() const;
@@ -48,8 +47,7 @@ public:
     bool CharacterTyped(std::u16string_view textBeforeSelection, std::u16string_view typed);
     // The user changed the field's text in any other way (typing without a match, deleting, pasting).
     void TextEdited(std::u16string_view text);
-    // The user chose an item from the list or stepped to one with the arrow keys.
-    void ItemChosen(std::int32_t index);
+    // The user choosing an item from the list, or stepping to one with the arrow keys, is SetItemIndex.
 
     backend::ControlPeer& Peer() const override;
 

@@ -36,7 +36,6 @@ void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width
     if (bounds == bounds_) return;
     bounds_ = bounds;
     Peer().SetBounds(bounds_);
-    BoundsChanged();
 }
 
 void TControl::SetVisible(bool visible) {

@@ -56,7 +56,6 @@ protected:
     TControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, TAlign align = TAlign::alNone);
     // Called once the derived class has its peer: pushes the common properties to it and joins the form's list.
     void InitPeer();
-    virtual void BoundsChanged() {}
     virtual void FontChanged() {}
 
 private:

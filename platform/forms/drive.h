@@ -33,6 +33,19 @@ void PressKey(TControl& control, std::string_view keyName);
 // Text that an input method commits into the control, as a Russian keyboard layout does.
 void CommitText(TControl& control, std::u16string_view text);
 bool HasFocus(TControl& control);
+// The item a combo box's list has highlighted, as the toolkit holds it; -1 for none.
+int HighlightedItem(TControl& comboBox);
+// What the toolkit shows of a control with a window of its own (a picker, a button), read from the toolkit
+// and not from the form layer's copy: its bounds in the form's client coordinates, the character height
+// in pixels of the font it draws its text in, and for a drop-down list the rows its open list shows at
+// once (the list is opened and closed again).
+TRect ShownBounds(TControl& control);
+std::int32_t ShownFontHeight(TControl& control);
+std::u16string ShownFontFamily(TControl& control);
+std::int32_t OpenListRows(TControl& control);
+// Whether the window system keeps `form` in front of `owner`, with no taskbar button of its own (a transient
+// window on X11, an owned window on Windows). Both must have been shown.
+bool IsOwnedBy(TForm& form, TForm& owner);
 // The form's client area as drawn.
 Bitmap32 Grab(TForm& form);
 // The family the toolkit actually draws for the font.

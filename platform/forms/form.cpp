@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 backend::FormPeer* OwnerPeer() {
-    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    TForm* main = Application != nullptr && Application->MainFormOnTaskBar ? Application->MainForm() : nullptr;
     return main != nullptr ? &main->Peer() : nullptr;
 }
 

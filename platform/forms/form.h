@@ -36,8 +36,9 @@ struct FormDescription {
     std::u16string Icon;  // embedded icon resource; empty: the application's icon
 };
 
-// A top-level window. The first form the application creates is its main form; every later one is
-// owned by the main form: it has no taskbar button of its own and stays in front of the main form.
+// A top-level window. The first form the application creates is its main form. With the application's
+// MainFormOnTaskBar on, every later one is owned by the main form: it has no taskbar button of its own and
+// stays in front of the main form; off, each form is a window of its own.
 class TForm : public TObject {
 public:
     explicit TForm(const FormDescription& description);
@@ -71,8 +72,6 @@ public:
     bool VisibleAtStart() const { return visibleAtStart_; }
     backend::FormPeer& Peer() const { return *peer_; }
 
-    // The form's controls, in the order they got their peers.
-    const std::vector<TControl*>& Controls() const { return controls_; }
     // Called by TControl: once it has its peer, and as it goes.
     void InsertControl(TControl& control);
     void RemoveControl(TControl& control);

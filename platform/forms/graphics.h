@@ -57,7 +57,6 @@ private:
 
 inline constexpr TColor clTeal = TColor::Rgb(0, 128, 128);
 inline constexpr TColor clRed = TColor::Rgb(255, 0, 0);
-inline constexpr TColor clBlack = TColor::Rgb(0, 0, 0);
 inline constexpr TColor clBtnFace = TColor::System(SystemColor::BtnFace);
 inline constexpr TColor clScrollBar = TColor::System(SystemColor::ScrollBar);
 inline constexpr TColor clWindowText = TColor::System(SystemColor::WindowText);

@@ -15,7 +15,7 @@ TImage::TImage(TForm& parent, const ImageDescription& d)
         Bitmap32 picture = DecodeJpeg(backend::LoadResource(d.Picture));
         pictureWidth_ = picture.Width;
         pictureHeight_ = picture.Height;
-        peer_->TakePicture(std::move(picture));
+        peer_->SetPicture(std::move(picture));
     }
     InitPeer();
 }

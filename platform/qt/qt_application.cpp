@@ -6,7 +6,12 @@
 #include <QMessageBox>
 #include <QResource>
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,6 +33,13 @@ void RegisterFonts() {
         const QString path = QStringLiteral(PLATFORM_WINE_FONT_DIR "/") + QLatin1String(file);
         if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
     }
+}
+
+// Qt and Xlib put the window titles into the locale's 8-bit encoding too, for the clients that read WM_NAME:
+// in the POSIX locale that is ASCII, and the Cyrillic titles would be lost. The program's texts are Unicode
+// whatever the locale, so only the character type changes, and only when it is not UTF-8 already.
+void UseUnicodeCharacterType() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 bool DisplayAvailable() {
@@ -55,6 +67,7 @@ class QtApplicationPeer final : public backend::ApplicationPeer {
 public:
     explicit QtApplicationPeer(char* program) : argv_{program, nullptr}, app_(argc_, argv_) {
         // The main form decides when the program ends, not the last visible window.
+        UseUnicodeCharacterType();  // after the toolkit has taken the locale from the environment
         QApplication::setQuitOnLastWindowClosed(false);
         RegisterFonts();
     }
@@ -98,7 +111,18 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
     return std::make_unique<qt::QtApplicationPeer>(executableName.data());
 }
 
+std::u16string LowerCase(std::u16string_view text) { return qt::FromQString(qt::ToQString(text).toLower()); }
+
 void ShowNativeMessageBox(const MessageBoxRequest& request) {
+    // Qt's platforms without a screen anyone sees: a box there would wait for an answer that never comes.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        const QByteArray line = (qt::ToQString(request.Caption) + QLatin1String(": ") + qt::ToQString(request.Text) +
+                                 QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
     QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
                     qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
                     request.Owner != nullptr ? qt::WidgetOf(request.Owner->Peer()) : nullptr);

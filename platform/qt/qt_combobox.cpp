@@ -25,7 +25,7 @@ public:
         installEventFilter(this);
         connect(lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& text) { comboBox_.TextEdited(FromQString(text)); });
-        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.ItemChosen(index); });
+        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.SetItemIndex(index); });
     }
 
 protected:
@@ -115,7 +115,10 @@ public:
     std::size_t SelLength() const override {
         return static_cast<std::size_t>(widget_->lineEdit()->selectedText().size());
     }
-    std::int32_t Height() const override { return widget_->sizeHint().height(); }
+    // The classic drop-down list's field follows from its font: the font's line, a pixel of margin above and
+    // below it, and the 3-pixel sunken frame (37 px for Tahoma 24). Qt's own size hint is 32. In
+    // device-independent pixels, which Qt scales with the density.
+    std::int32_t Height() const override { return WindowsLineHeight(widget_->font()) + 2 * (1 + 3); }
 
 private:
     QLabel* label_ = nullptr;

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cstdint>
 #include <utility>
@@ -28,6 +30,42 @@ public:
     TLabel& Label() const { return label_; }
 
 protected:
+    // The text is laid out as Windows lays out a label's: lines one Windows line of the font apart, each
+    // baseline at the Windows ascent below its line's top (QLabel's own lines, by the typographic metrics,
+    // stood 6 px closer and higher for Tahoma 27), word-wrapped when asked, aligned, clipped at the edges.
+    void paintEvent(QPaintEvent*) override {
+        if (text().isEmpty()) return;
+        const LineMetrics line = WindowsLineMetrics(font());
+        QTextOption option;
+        option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        QTextLayout layout(text(), font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
+            textLine.setLineWidth(width());
+            ++lines;
+        }
+        layout.endLayout();
+        const Qt::Alignment align = alignment();
+        const int total = lines * line.Height;
+        int top = 0;
+        if (align & Qt::AlignVCenter) top = (height() - total) / 2;
+        if (align & Qt::AlignBottom) top = height() - total;
+        for (int i = 0; i < lines; ++i) {
+            QTextLine textLine = layout.lineAt(i);
+            const double natural = textLine.naturalTextWidth();
+            double left = 0;
+            if (align & Qt::AlignHCenter) left = (width() - natural) / 2;
+            if (align & Qt::AlignRight) left = width() - natural;
+            textLine.setPosition(QPointF(left, top + i * line.Height + line.Ascent - textLine.ascent()));
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setClipRect(rect());
+        layout.draw(&painter, QPointF(0, 0));
+    }
+
     // A click is a press and a release of the left button over the label.
     void mousePressEvent(QMouseEvent* event) override {
         pressed_ = event->button() == Qt::LeftButton;
@@ -81,7 +119,6 @@ public:
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::WindowText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
-    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
     void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
         Qt::Alignment flags;
@@ -99,9 +136,10 @@ public:
         widget_->setWordWrap(wordWrap);
     }
 
+    // The text's advance in Qt's metrics, and the line's height as Windows measures it.
     TPoint TextExtent() const override {
         const QSize size = QFontMetrics(widget_->font()).size(Qt::TextSingleLine, widget_->text());
-        return {size.width(), size.height()};
+        return {size.width(), WindowsLineHeight(widget_->font())};
     }
 };
 
@@ -120,7 +158,6 @@ public:
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::ButtonText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
-    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 };
 
 // Paints the picture at its natural size from the top-left corner; the rest stays the form's colour.
@@ -128,16 +165,8 @@ class ImageWidget final : public QWidget {
 public:
     explicit ImageWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
-    // The bitmap's layout is Qt's RGB32.
-    void SetPicture(const Bitmap32& picture) {
-        image_ = QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                        static_cast<qsizetype>(picture.Width) * 4, QImage::Format_RGB32)
-                     .copy();
-        update();
-    }
-
-    // The image takes the decoded pixels over instead of copying them.
-    void TakePicture(Bitmap32&& picture) {
+    // The bitmap's layout is Qt's RGB32; the image takes the decoded pixels over instead of copying them.
+    void SetPicture(Bitmap32 picture) {
         auto* pixels = new std::vector<std::uint32_t>(std::move(picture.Pixels));
         image_ = QImage(
             reinterpret_cast<uchar*>(pixels->data()), picture.Width, picture.Height,
@@ -164,8 +193,7 @@ public:
     explicit QtImagePeer(QWidget* parent) : ControlPeerOf(new ImageWidget(parent)) { widget_->lower(); }
 
     void SetFont(const TFont&) override {}
-    void SetPicture(const Bitmap32& picture) override { widget_->SetPicture(picture); }
-    void TakePicture(Bitmap32&& picture) override { widget_->TakePicture(std::move(picture)); }
+    void SetPicture(Bitmap32 picture) override { widget_->SetPicture(std::move(picture)); }
 };
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "platform/forms/drive.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMetaEnum>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
@@ -72,6 +76,54 @@ void CommitText(TControl& control, std::u16string_view text) {
 }
 
 bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
+
+int HighlightedItem(TControl& comboBox) {
+    const auto* box = qobject_cast<const QComboBox*>(WidgetOf(comboBox));
+    return box != nullptr ? box->currentIndex() : -1;
+}
+
+TRect ShownBounds(TControl& control) {
+    const QRect geometry = WidgetOf(control)->geometry();
+    return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+std::int32_t ShownFontHeight(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    return QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font())
+        .pixelSize();
+}
+
+std::u16string ShownFontFamily(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    return qt::FromQString(
+        QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font())
+            .family());
+}
+
+std::int32_t OpenListRows(TControl& control) {
+    auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
+    if (combo == nullptr) return 0;
+    combo->showPopup();
+    ProcessEvents();
+    const QAbstractItemView* view = combo->view();
+    const int height = view->viewport()->height();
+    std::int32_t rows = 0;
+    for (int row = 0; row < combo->count(); ++row) {
+        const QRect item = view->visualRect(combo->model()->index(row, combo->modelColumn()));
+        if (item.isValid() && item.top() >= 0 && item.bottom() < height) ++rows;
+    }
+    combo->hidePopup();
+    ProcessEvents();
+    return rows;
+}
+
+bool IsOwnedBy(TForm& form, TForm& owner) {
+    const QWindow* window = WidgetOf(form)->windowHandle();
+    return window != nullptr && window->transientParent() != nullptr &&
+           window->transientParent() == WidgetOf(owner)->windowHandle();
+}
 
 Bitmap32 Grab(TForm& form) {
     const QImage image = WidgetOf(form)->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPalette>
 #include <QPixmap>
+#include <QRawFont>
+#include <QtEndian>
+
+#include <cmath>
 
 namespace platform::qt {
 
@@ -34,6 +40,25 @@ QFont ToQFont(const TFont& font) {
     result.setUnderline((font.Style & fsUnderline) != 0);
     result.setStrikeOut((font.Style & fsStrikeOut) != 0);
     return result;
+}
+
+LineMetrics WindowsLineMetrics(const QFont& font) {
+    const QFontMetrics qtMetrics(font);
+    const LineMetrics fallback{qtMetrics.ascent(), qtMetrics.height()};
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    constexpr qsizetype kWinAscent = 74, kWinDescent = 76, kUnitsPerEm = 18;
+    if (os2.size() < kWinDescent + 2 || head.size() < kUnitsPerEm + 2) return fallback;
+    const auto at = [](const QByteArray& table, qsizetype offset) {
+        return static_cast<double>(qFromBigEndian<quint16>(table.constData() + offset));
+    };
+    const double unitsPerEm = at(head, kUnitsPerEm);
+    if (unitsPerEm <= 0) return fallback;
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int ascent = static_cast<int>(std::lround(at(os2, kWinAscent) * pixels / unitsPerEm));
+    const int descent = static_cast<int>(std::lround(at(os2, kWinDescent) * pixels / unitsPerEm));
+    return {ascent, ascent + descent};
 }
 
 QIcon ResourceIcon(std::u16string_view resourceName) {

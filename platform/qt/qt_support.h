@@ -23,6 +23,16 @@ inline std::u16string FromQString(const QString& text) { return text.toStdU16Str
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 
+// A line of the font as Windows measures it, from which the forms' sizes and their text's places follow: the
+// font's Windows ascent and descent (its OS/2 table), each rounded to pixels. Qt measures by the typographic
+// metrics where a font asks for them, as fonts-wine's Tahoma does: at 24 px Qt's line is 24 px, Windows' 29.
+struct LineMetrics {
+    int Ascent = 0;  // from the line's top to the baseline
+    int Height = 0;
+};
+LineMetrics WindowsLineMetrics(const QFont& font);
+inline int WindowsLineHeight(const QFont& font) { return WindowsLineMetrics(font).Height; }
+
 // The icon in an embedded Windows icon file, loaded once and shared by every window that names it;
 // a null icon when there is no such resource.
 QIcon ResourceIcon(std::u16string_view resourceName);
@@ -49,6 +59,7 @@ public:
     QWidget* Widget() const override { return widget_; }
     void SetBounds(const TRect& bounds) override { ApplyBounds(*widget_, bounds); }
     void SetVisible(bool visible) override { widget_->setVisible(visible); }
+    void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
 protected:
     W* widget_;  // its parent is the form's widget, but the peer deletes it first

@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/forms/backend.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/label.h"
 #include "platform/forms/drive.h"
 #include "platform/runtime/convert.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/text.h"
 
 namespace platform {
 namespace {
@@ -28,6 +30,29 @@ protected:
 
 TEST_F(ApplicationTest, TitleIsTheExecutableNameByTheTitleRule) {
     EXPECT_EQ(Application->Title(), u"platform_forms_test");
+}
+
+// The title's lower case is the platform's, beyond the letters the lists hold.
+TEST(PlatformLowerCase, LowersEveryScript) {
+    struct Row {
+        const char* script;
+        std::u16string_view text, lower;
+    };
+    const Row rows[] = {
+        {"ascii", u"MAGIC Number 7", u"magic number 7"},
+        {"latin1", u"ÀÉÎÕÜÝÞ", u"àéîõüýþ"},
+        {"latin_extended_a", u"ŁĄĆĘŃŚŹŻŒ", u"łąćęńśźżœ"},
+        {"latin_extended_b", u"ǄƁƑ", u"ǆɓƒ"},
+        {"greek", u"ΑΡΙΘΜΌΣ ΆΛΦΑ", u"αριθμόσ άλφα"},
+        {"cyrillic_beyond_russian", u"ЎІЇЄҐЈЉЊЋЏ", u"ўіїєґјљњћџ"},
+        {"russian", u"ЧИСЛО ЁЛКА", u"число ёлка"},
+        {"armenian", u"ԱԲԳ", u"աբգ"},
+        {"no_case", u"1.2-_ 日本", u"1.2-_ 日本"},
+        {"empty", u"", u""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ToUtf8(backend::LowerCase(row.text)), ToUtf8(row.lower)) << row.script;
+    }
 }
 
 TEST_F(ApplicationTest, ExceptionFromAHandlerIsReportedAndTheProgramCarriesOn) {
@@ -56,6 +81,27 @@ TEST_F(ApplicationTest, ForeignExceptionsAreReportedToo) {
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[0].Text, u"disk on fire.");
     EXPECT_EQ(boxes.Shown[1].Text, u"Unknown exception.");
+}
+
+TEST_F(ApplicationTest, WithTheMainFormOnTheTaskBarEveryLaterFormIsOwnedByIt) {
+    const bool programsSetting = Application->MainFormOnTaskBar;
+    for (const bool onTaskBar : {true, false}) {
+        SCOPED_TRACE(onTaskBar ? "MainFormOnTaskBar on" : "MainFormOnTaskBar off");
+        Application->MainFormOnTaskBar = onTaskBar;
+        Window* first = nullptr;
+        Window* second = nullptr;
+        Window* third = nullptr;
+        Application->CreateForm(first);
+        Application->CreateForm(second);
+        Application->CreateForm(third);
+        for (Window* window : {first, second, third}) window->Show();
+        drive::ProcessEvents();
+        EXPECT_EQ(drive::IsOwnedBy(*second, *first), onTaskBar);
+        EXPECT_EQ(drive::IsOwnedBy(*third, *first), onTaskBar);
+        EXPECT_FALSE(drive::IsOwnedBy(*third, *second));
+        Application->DestroyForms();
+    }
+    Application->MainFormOnTaskBar = programsSetting;
 }
 
 TEST_F(ApplicationTest, FirstFormCreatedIsTheMainFormAndItsCloseTerminates) {

@@ -5,22 +5,15 @@
 #include <vector>
 
 #include "platform/runtime/text.h"
+#include "testsupport/item_lists.h"
 #include "testsupport/row_name.h"
 
 namespace platform {
 namespace {
 
-const std::vector<std::u16string> kMonths = {u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",    u"Июнь",
-                                             u"Июль",   u"Август",  u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
-
-std::vector<std::u16string> Numbers(int from, int to) {
-    std::vector<std::u16string> items;
-    for (int n = from; n <= to; ++n) items.push_back(ToUtf16(std::to_string(n)));
-    return items;
-}
-
-const std::vector<std::u16string> kDays = Numbers(1, 31);
-const std::vector<std::u16string> kYears = Numbers(1900, 2050);
+const std::vector<std::u16string>& kMonths = kMonthItems;
+const std::vector<std::u16string> kDays = NumberItems(1, 31);
+const std::vector<std::u16string> kYears = NumberItems(1900, 2050);
 const std::vector<std::u16string> kNone;
 
 struct Case {

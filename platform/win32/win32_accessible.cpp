@@ -11,27 +11,30 @@
 // resolve to code, not to the GUIDs.
 #include <initguid.h>
 #include <oleacc.h>
+#include <wrl/client.h>
 
 namespace platform::win32 {
 namespace {
+
+using Microsoft::WRL::ComPtr;
 
 const auto kClientObject = static_cast<DWORD>(OBJID_CLIENT);
 
 bool IsClientObjectRequest(LPARAM lParam) { return static_cast<LONG>(lParam) == OBJID_CLIENT; }
 
-IAccessible* StandardClientObject(HWND window) {
-    IAccessible* standard = nullptr;
+ComPtr<IAccessible> StandardClientObject(HWND window) {
+    ComPtr<IAccessible> standard;
     if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&standard)))) {
+                                         reinterpret_cast<void**>(standard.GetAddressOf())))) {
         return nullptr;
     }
     return standard;
 }
 
-IAccPropServices* PropertyServices() {
-    IAccPropServices* services = nullptr;
+ComPtr<IAccPropServices> PropertyServices() {
+    ComPtr<IAccPropServices> services;
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void**>(&services)))) {
+                                reinterpret_cast<void**>(services.GetAddressOf())))) {
         return nullptr;
     }
     return services;
@@ -44,19 +47,13 @@ BSTR ToBSTR(const std::u16string& text) {
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 // Answers everything with the window's standard object; the classes below put in what it does not know.
+// Made with one reference, which its maker takes over (ComPtr::Attach).
 class ProxyAccessible : public IAccessible, public IOleWindow {
 public:
-    ProxyAccessible(HWND window, IAccessible* standard) : window_(window), standard_(standard) {}
-    virtual ~ProxyAccessible() { standard_->Release(); }
+    ProxyAccessible(HWND window, ComPtr<IAccessible> standard) : window_(window), standard_(std::move(standard)) {}
+    virtual ~ProxyAccessible() = default;
     ProxyAccessible(const ProxyAccessible&) = delete;
     ProxyAccessible& operator=(const ProxyAccessible&) = delete;
-
-    // The result of WM_GETOBJECT, which holds its own reference.
-    LRESULT Answer(WPARAM wParam) {
-        const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(this));
-        Release();
-        return result;
-    }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
         if (object == nullptr) return E_POINTER;
@@ -138,7 +135,7 @@ public:
 
 protected:
     HWND window_;
-    IAccessible* standard_;
+    ComPtr<IAccessible> standard_;
 
 private:
     LONG references_ = 1;
@@ -148,8 +145,8 @@ private:
 // classes and call every window a client area.
 class NamedWindowAccessible final : public ProxyAccessible {
 public:
-    NamedWindowAccessible(HWND window, IAccessible* standard, std::u16string name, LONG role)
-        : ProxyAccessible(window, standard), name_(std::move(name)), role_(role) {}
+    NamedWindowAccessible(HWND window, ComPtr<IAccessible> standard, std::u16string name, LONG role)
+        : ProxyAccessible(window, std::move(standard)), name_(std::move(name)), role_(role) {}
 
     STDMETHODIMP get_accName(VARIANT child, BSTR* name) override {
         if (!IsSelf(child)) return ProxyAccessible::get_accName(child, name);
@@ -311,14 +308,28 @@ private:
     }
 };
 
+// Hands a new object to the client that sent WM_GETOBJECT, which holds its own reference; the object
+// goes with the client's last one. Null (no memory for it) is no answer.
+bool Answer(ComPtr<IAccessible> accessible, WPARAM wParam, LRESULT& result) {
+    if (!accessible) return false;
+    result = LresultFromObject(__uuidof(IAccessible), wParam, accessible.Get());
+    return true;
+}
+
+template <typename T, typename... Arguments>
+ComPtr<IAccessible> Make(Arguments&&... arguments) {
+    ComPtr<IAccessible> made;
+    made.Attach(new (std::nothrow) T(std::forward<Arguments>(arguments)...));
+    return made;
+}
+
 }  // namespace
 
 AccessibleAnnotation::~AccessibleAnnotation() {
-    if (subclassed_) RemoveWindowSubclass(window_, &AccessibleAnnotation::WindowProc, 0);
+    if (subclassed_) Unsubclass(window_, &AccessibleAnnotation::WindowProc, 0);
     if (annotated_) {
-        if (IAccPropServices* services = PropertyServices()) {
+        if (const ComPtr<IAccPropServices> services = PropertyServices()) {
             services->ClearHwndProps(window_, kClientObject, CHILDID_SELF, &PROPID_ACC_NAME, 1);
-            services->Release();
         }
     }
 }
@@ -326,17 +337,15 @@ AccessibleAnnotation::~AccessibleAnnotation() {
 void AccessibleAnnotation::SetName(std::u16string_view name) {
     name_ = name;
     if (!subclassed_) {
-        IAccPropServices* services = PropertyServices();
+        const ComPtr<IAccPropServices> services = PropertyServices();
         // Wine 8 has the service, but its SetHwndPropStr is not implemented.
         const bool annotated =
-            services != nullptr &&
+            services &&
             SUCCEEDED(services->SetHwndPropStr(window_, kClientObject, CHILDID_SELF, PROPID_ACC_NAME, Wide(name_)));
-        if (services != nullptr) services->Release();
         if (annotated) {
             annotated_ = true;
         } else {
-            subclassed_ = SetWindowSubclass(window_, &AccessibleAnnotation::WindowProc, 0,
-                                            reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+            subclassed_ = Subclass(window_, &AccessibleAnnotation::WindowProc, 0, reinterpret_cast<DWORD_PTR>(this));
         }
     }
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
@@ -346,26 +355,21 @@ LRESULT CALLBACK AccessibleAnnotation::WindowProc(HWND hwnd, UINT message, WPARA
                                                   DWORD_PTR data) {
     if (message == WM_GETOBJECT && IsClientObjectRequest(lParam)) {
         const auto* self = reinterpret_cast<const AccessibleAnnotation*>(data);
-        if (IAccessible* standard = StandardClientObject(hwnd)) {
-            auto* accessible = new (std::nothrow) NamedWindowAccessible(hwnd, standard, self->name_, self->role_);
-            if (accessible != nullptr) return accessible->Answer(wParam);
-            standard->Release();
+        if (ComPtr<IAccessible> standard = StandardClientObject(hwnd)) {
+            LRESULT result = 0;
+            if (Answer(Make<NamedWindowAccessible>(hwnd, std::move(standard), self->name_, self->role_), wParam,
+                       result)) {
+                return result;
+            }
         }
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return CallNextSubclass(hwnd, message, wParam, lParam);
 }
 
 bool AnswerGetObject(HWND form, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (!IsClientObjectRequest(lParam)) return false;
-    IAccessible* standard = StandardClientObject(form);
-    if (standard == nullptr) return false;
-    auto* accessible = new (std::nothrow) FormAccessible(form, standard);
-    if (accessible == nullptr) {
-        standard->Release();
-        return false;
-    }
-    result = accessible->Answer(wParam);
-    return true;
+    ComPtr<IAccessible> standard = StandardClientObject(form);
+    return standard && Answer(Make<FormAccessible>(form, std::move(standard)), wParam, result);
 }
 
 }  // namespace platform::win32

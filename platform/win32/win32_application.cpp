@@ -60,6 +60,20 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int, char**) {
     return std::make_unique<win32::Win32ApplicationPeer>();
 }
 
+// The invariant locale's mapping: the same for every user, whatever the language of their Windows.
+std::u16string LowerCase(std::u16string_view text) {
+    if (text.empty()) return {};
+    const std::u16string source(text);
+    const int length = static_cast<int>(source.size());
+    const int needed = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, win32::Wide(source), length, nullptr, 0,
+                                     nullptr, nullptr, 0);
+    if (needed <= 0) return source;
+    std::u16string lower(static_cast<std::size_t>(needed), u'\0');
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, win32::Wide(source), length,
+                  reinterpret_cast<wchar_t*>(lower.data()), needed, nullptr, nullptr, 0);
+    return lower;
+}
+
 void ShowNativeMessageBox(const MessageBoxRequest& request) {
     const HWND owner = request.Owner != nullptr ? win32::WindowOf(request.Owner->Peer()) : nullptr;
     UINT type = request.Type == TMsgDlgType::mtError ? UINT{MB_OK | MB_ICONSTOP} : UINT{MB_OK | MB_ICONINFORMATION};

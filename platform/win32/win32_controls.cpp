@@ -113,7 +113,7 @@ public:
 
     void SetFont(const TFont&) override {}
 
-    void SetPicture(const Bitmap32& picture) override {
+    void SetPicture(Bitmap32 picture) override {
         if (bitmap_ != nullptr) DeleteObject(bitmap_);
         bitmap_ = nullptr;
         width_ = picture.Width;

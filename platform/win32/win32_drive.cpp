@@ -1,6 +1,7 @@
 #include "platform/forms/drive.h"
 
 #include <oleacc.h>
+#include <wrl/client.h>
 
 #include <cctype>
 #include <cwchar>
@@ -124,6 +125,63 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
+int HighlightedItem(TControl& comboBox) {
+    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
+}
+
+TRect ShownBounds(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return {};
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::int32_t ShownFontHeight(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return 0;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    // The character height: the cell less the leading inside it.
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+std::u16string ShownFontFamily(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    if (window == nullptr) return {};
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return win32::FromWide(face, std::wcslen(face));
+}
+
+std::int32_t OpenListRows(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (window == nullptr || GetComboBoxInfo(window, &info) == FALSE || info.hwndList == nullptr) return 0;
+    SendMessageW(window, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT client{};
+    GetClientRect(info.hwndList, &client);
+    const auto item = static_cast<LONG>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
+    ProcessEvents();
+    return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
+}
+
+bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
+
 Bitmap32 Grab(TForm& form) {
     const HWND window = FormWindow(form);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -173,13 +231,15 @@ std::u16string ResolvedFamily(const TFont& font) {
 
 namespace {
 
-IAccessible* ClientObject(HWND window) {
+using Microsoft::WRL::ComPtr;
+
+ComPtr<IAccessible> ClientObject(HWND window) {
     static const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     (void)initialised;
-    IAccessible* accessible = nullptr;
+    ComPtr<IAccessible> accessible;
     // __uuidof: mingw-w64's oleacc import library resolves IID_IAccessible to code, not to the GUID.
     if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&accessible)))) {
+                                          reinterpret_cast<void**>(accessible.GetAddressOf())))) {
         return nullptr;
     }
     return accessible;
@@ -188,15 +248,15 @@ IAccessible* ClientObject(HWND window) {
 // The control as Microsoft Active Accessibility presents it: a child window's client object, or for a
 // control the form paints the child that the form's object finds at the control's centre. Null when none.
 struct Accessible {
-    IAccessible* object = nullptr;
+    ComPtr<IAccessible> object;
     LONG child = CHILDID_SELF;
 };
 
 Accessible AccessibleOf(TControl& control) {
     if (const HWND window = win32::WindowOf(control.Peer())) return {ClientObject(window), CHILDID_SELF};
     const HWND form = FormWindow(control.Parent());
-    IAccessible* parent = ClientObject(form);
-    if (parent == nullptr) return {};
+    const ComPtr<IAccessible> parent = ClientObject(form);
+    if (!parent) return {};
     POINT centre{control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
     ClientToScreen(form, &centre);
     VARIANT found;
@@ -204,14 +264,13 @@ Accessible AccessibleOf(TControl& control) {
     Accessible result;
     if (SUCCEEDED(parent->accHitTest(centre.x, centre.y, &found))) {
         if (found.vt == VT_I4 && found.lVal != CHILDID_SELF) {
-            parent->AddRef();
             result = {parent, found.lVal};
         } else if (found.vt == VT_DISPATCH && found.pdispVal != nullptr) {
-            found.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&result.object));
+            found.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                           reinterpret_cast<void**>(result.object.GetAddressOf()));
         }
     }
     VariantClear(&found);
-    parent->Release();
     return result;
 }
 
@@ -227,20 +286,19 @@ VARIANT Child(LONG id) {
 
 std::u16string AccessibleName(TControl& control) {
     const Accessible accessible = AccessibleOf(control);
-    if (accessible.object == nullptr) return {};
+    if (!accessible.object) return {};
     BSTR name = nullptr;
     std::u16string result;
     if (SUCCEEDED(accessible.object->get_accName(Child(accessible.child), &name)) && name != nullptr) {
         result = win32::FromWide(name, SysStringLen(name));
         SysFreeString(name);
     }
-    accessible.object->Release();
     return result;
 }
 
 std::string AccessibleRole(TControl& control) {
     const Accessible accessible = AccessibleOf(control);
-    if (accessible.object == nullptr) return {};
+    if (!accessible.object) return {};
     VARIANT role;
     VariantInit(&role);
     std::string result;
@@ -256,7 +314,6 @@ std::string AccessibleRole(TControl& control) {
         }
     }
     VariantClear(&role);
-    accessible.object->Release();
     return result;
 }
 

@@ -26,12 +26,6 @@ void RegisterFormClass(WNDPROC procedure) {
     (void)registered;
 }
 
-bool IsComboBox(HWND hwnd) {
-    wchar_t name[32] = {};
-    GetClassNameW(hwnd, name, 32);
-    return lstrcmpiW(name, WC_COMBOBOXW) == 0;
-}
-
 Win32ControlPeer* ControlPeerOfWindow(HWND hwnd) {
     return reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -167,8 +161,7 @@ bool Win32FormPeer::HandleTab(HWND focus, bool backwards) {
         const HWND candidate = tabOrder_[static_cast<std::size_t>(index)];
         if (IsWindowVisible(candidate) != FALSE && IsWindowEnabled(candidate) != FALSE) {
             FocusControl(candidate);
-            // Arriving by Tab, the whole text of a field is highlighted, ready to be typed over.
-            if (IsComboBox(candidate)) SendMessageW(candidate, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+            if (Win32ControlPeer* control = ControlPeerOfWindow(candidate)) control->FocusedByTab();
             return true;
         }
     }

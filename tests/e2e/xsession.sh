@@ -1,7 +1,8 @@
 # Sourced by the end-to-end tests: a private X session (Xvfb on a free display, openbox) and the
 # program under test in it, each ended by the PID this file recorded; nothing else is ever signalled.
 #   xsession_start            sets DISPLAY and XDG_RUNTIME_DIR
-#   program_start EXE         sets program_pid; stdout and stderr go to $xsession_dir/program.log
+#   program_start EXE         sets program_pid; stdout and stderr go to $xsession_dir/program.log; the
+#                             program runs in the POSIX locale, that of a session with no LANG
 #   program_wait_exit SECS    waits for the program to end by itself; sets program_status
 #   xsession_stop             ends whatever of the above is still running (safe to call twice)
 
@@ -43,7 +44,7 @@ xsession_start() {
 }
 
 program_start() {
-    QT_QPA_PLATFORM=xcb "$1" >>"$xsession_dir/program.log" 2>&1 </dev/null &
+    env -u LANG -u LANGUAGE LC_ALL=POSIX QT_QPA_PLATFORM=xcb "$1" >>"$xsession_dir/program.log" 2>&1 </dev/null &
     program_pid=$!
     program_status=
 }

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year,
-# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X".
+# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X"; the title of
+# a copy named in Polish and Greek capitals; and the test build with a damaged background picture
+# (magicnumber_damaged.exe beside the program).
 # Windows-side facts (texts of fields and boxes, window styles, loaded modules) come from probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
 set -uo pipefail
+# Wine decodes the probe's Cyrillic arguments (window titles) by the locale, whatever the caller's is.
+export LC_ALL=C.UTF-8
 exe=$1
 probe=$2
 screenshot=${3:-}
@@ -127,5 +131,45 @@ if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then
     pid=
 else
     fail "the program still runs after the main X"
+fi
+
+# The program under a name in Polish and Greek capitals, with dots: the error box's caption is the name up to
+# its first dot, lower case after the first letter.
+named="$work/ŁÓDŹ-ΑΡΙΘΜΌΣ.v1.2.exe"
+cp "$exe" "$named"
+"$WINE" "$named" >"$work/named.log" 2>&1 </dev/null &
+pid=$!
+if wait_for shown "$main"; then
+    sleep 0.5
+    read -r ox oy < <(P origin "$main")
+    button
+    wait_for P box "Łódź-αριθμόσ" >/dev/null && echo "ok: the title of $(basename "$named") is Łódź-αριθμόσ" ||
+        fail "no error box captioned Łódź-αριθμόσ for $(basename "$named")"
+    xdotool key Return
+    sleep 0.3
+    click $((ox + 663)) $((oy + 470))
+    wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "the renamed program still runs after the main X"
+else
+    fail "the renamed program's window did not appear"
+fi
+kill "$pid" 2>/dev/null
+pid=
+
+# The test build whose background picture is cut short: the start-up's error box, then status 1.
+damaged=$(dirname "$exe")/magicnumber_damaged.exe
+"$WINE" "$damaged" >"$work/damaged.log" 2>&1 </dev/null &
+pid=$!
+wait_for P box magicnumber_damaged >/dev/null || fail "no error box at the start of the damaged build"
+expect "damaged picture: the decoder's message in the error box" \
+    "text: JPEG data is cut short.|button: OK|icon: yes" "$(P box magicnumber_damaged | tr '\n' '|' | sed 's/|$//')"
+expect "damaged picture: no birth-date window" 0 "$(P visible "$main")"
+xdotool key Return
+if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then
+    damaged_status=0
+    wait "$pid" || damaged_status=$?
+    pid=
+    expect "damaged picture: the program ends with status 1 after OK" 1 "$damaged_status"
+else
+    fail "the damaged build still runs after OK"
 fi
 exit $status

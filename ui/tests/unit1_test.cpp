@@ -47,10 +47,11 @@ TEST_F(BirthDateWindow, TheDescriptionsSettings) {
     EXPECT_EQ(f.Label1.Caption(), u"Введите дату своего рождения");
     EXPECT_EQ(f.Label1.Left(), 169);
     EXPECT_EQ(f.Label1.Top(), 16);
-    // The label takes the size of its text; the toolkit's metrics of the font set the last pixels.
-    EXPECT_NEAR(f.Label1.Width(), 384, 4);
-    EXPECT_GE(f.Label1.Height(), 27);
-    EXPECT_LE(f.Label1.Height(), 33);
+    // The label takes the size of its text: the line of Tahoma 27 as Windows measures it is 33 px; the
+    // width is the toolkit's advance of the text, within a few pixels of Windows' 384.
+    const TRect prompt = drive::ShownBounds(Form1->Label1);
+    EXPECT_NEAR(prompt.Width, 384, 4);
+    EXPECT_EQ(prompt.Height, 33);
     EXPECT_EQ(f.Label3.BoundsRect(), (TRect{648, 440, 31, 60}));
     EXPECT_EQ(f.Button1.BoundsRect(), (TRect{120, 128, 465, 41}));
     EXPECT_EQ(f.Button1.Caption(), u"Узнайте ваше магическое число!");
@@ -73,9 +74,6 @@ TEST_F(BirthDateWindow, TheDescriptionsSettings) {
         EXPECT_EQ(p.box.Left(), p.bounds.Left);
         EXPECT_EQ(p.box.Top(), p.bounds.Top);
         EXPECT_EQ(p.box.Width(), p.bounds.Width);
-        // The height follows from the 24 px font: its line and the frame around it.
-        EXPECT_GE(p.box.Height(), 24 + 6);
-        EXPECT_LE(p.box.Height(), p.bounds.Height);
         EXPECT_EQ(p.box.Text(), p.text);
         EXPECT_EQ(p.box.ItemIndex(), -1);
         ASSERT_EQ(p.box.Items().size(), p.items);
@@ -86,6 +84,30 @@ TEST_F(BirthDateWindow, TheDescriptionsSettings) {
         EXPECT_EQ(drive::ResolvedFamily(p.box.Font()), u"Tahoma");
     }
     EXPECT_EQ(f.Button1.TabOrder(), 2);
+}
+
+// Read from the toolkit, not from the form layer: where the pickers and the button stand, how high the
+// pickers are, the face and pixel size of the fonts they draw in, and how many rows each open list shows.
+TEST_F(BirthDateWindow, TheToolkitShowsThePickersAndTheButtonAsDescribed) {
+    struct Row {
+        const char* name;
+        TControl& control;
+        TRect bounds;
+        std::int32_t fontHeight, listRows;
+    };
+    const Row rows[] = {
+        {"day", Form1->ComboBox1, {104, 72, 105, 37}, 24, 10},
+        {"month", Form1->ComboBox2, {288, 72, 137, 37}, 24, 10},
+        {"year", Form1->ComboBox3, {496, 72, 129, 37}, 24, 8},
+        {"button", Form1->Button1, {120, 128, 465, 41}, 27, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(drive::ShownBounds(row.control), row.bounds);
+        EXPECT_EQ(drive::ShownFontHeight(row.control), row.fontHeight);
+        EXPECT_EQ(drive::ShownFontFamily(row.control), u"Tahoma");
+        EXPECT_EQ(drive::OpenListRows(row.control), row.listRows);
+    }
 }
 
 TEST_F(BirthDateWindow, StartsWithTheFocusInTheDayPickerAndTabsInOrder) {
@@ -243,16 +265,19 @@ TEST_F(BirthDateWindow, DrawsThePromptAndTheXOverTheUnscaledPicture) {
     const std::uint32_t centre = at(345, 345);
     EXPECT_GT(centre & 0xFFu, 0x80u) << "the cyan glow of the emblem";
     int red = 0;
+    int pureRed = 0;  // the glyph's inside, where nothing of the picture shows through
     int prompt = 0;
     for (int y = 0; y < image.Height; ++y) {
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t p = at(x, y);
             if (x >= 648 && x < 679 && y >= 440 && y < 500 && (p >> 16) > 0xC0 && ((p >> 8) & 0xFF) < 0x40) ++red;
+            if (x >= 648 && x < 679 && y >= 440 && y < 500 && p == 0xFF0000u) ++pureRed;
             if (x >= 169 && x < 553 && y >= 16 && y < 49 && p == 0x000000u) continue;
             if (x >= 169 && x < 553 && y >= 16 && y < 49) ++prompt;
         }
     }
     EXPECT_GT(red, 100);
+    EXPECT_GT(pureRed, 50) << "the X is RGB (255, 0, 0)";
     EXPECT_GT(prompt, 500) << "the prompt lies directly on the picture";
 }
 

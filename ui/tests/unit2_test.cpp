@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <vector>
 
 #include "numerology/messages.h"
 #include "platform/forms/backend.h"
@@ -60,12 +63,7 @@ TEST_F(ResultWindow, BecomesVisibleBeforeTheTextChanges) {
     EXPECT_EQ(form->Label1.Caption(), u"второй");
 }
 
-TEST_F(ResultWindow, FirstShowingCentresOnTheDesktop) {
-    form->ShowResult(u"x");
-    drive::ProcessEvents();
-    const TRect frame = form->Peer().FrameBounds();
-    EXPECT_EQ(form->FramePosition(), CentreOnDesktop(form->Peer().Desktop(), frame.Width, frame.Height));
-}
+// The first showing's centring: ui/tests/desktop_test.cpp, on a desktop of two screens.
 
 TEST_F(ResultWindow, SecondResultReplacesTheTextInPlace) {
     form->ShowResult(u"первый");
@@ -122,18 +120,29 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
     };
     const std::uint32_t teal = Rgb(0, 128, 128);
     int red = 0;
+    int pureRed = 0;
     int textRows = 0;
     int lines = 0;
     bool previousRowHadText = false;
+    // Each run of rows with text: its height and its leftmost and rightmost drawn pixel.
+    struct Extent {
+        int rows = 0, left = INT32_MAX, right = -1;
+    };
+    std::vector<Extent> extents;
     for (int y = 0; y < image.Height; ++y) {
         bool rowHasText = false;
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t pixel = At(image, x, y);
             if (pixel == teal) continue;
             if (inside(form->Label1.BoundsRect(), x, y)) {
+                if (!rowHasText && !previousRowHadText) extents.emplace_back();
+                if (!rowHasText) ++extents.back().rows;
+                extents.back().left = std::min(extents.back().left, x);
+                extents.back().right = std::max(extents.back().right, x);
                 rowHasText = true;
             } else if (inside(form->Label3.BoundsRect(), x, y)) {
                 red += (pixel & 0xFF0000u) > 0x800000u && (pixel & 0xFF00u) < 0x8000u ? 1 : 0;
+                pureRed += pixel == Rgb(255, 0, 0) ? 1 : 0;
             } else {
                 ADD_FAILURE() << "drawn outside the labels at " << x << "," << y;
                 return;
@@ -144,7 +153,31 @@ TEST_F(ResultWindow, DrawsTheLongestMessageWrappedInsideItsLabel) {
         previousRowHadText = rowHasText;
     }
     EXPECT_GT(red, 100) << "the red X";
+    EXPECT_GT(pureRed, 50) << "the X is RGB (255, 0, 0)";
     EXPECT_GE(lines, 7) << "276 characters at 27 px wrap into many lines";
+    // Centred: every line stands as far from the label's left edge as from its right (the first and last
+    // glyphs' side bearings differ by a pixel or two); a left-aligned label would leave the short lines'
+    // margins all on the right.
+    // The dots of "ё" stand above their letter, a few empty rows apart: a run lower than a letter belongs to the
+    // line below it.
+    for (std::size_t i = 0; i + 1 < extents.size();) {
+        if (extents[i].rows >= 8) {
+            ++i;
+            continue;
+        }
+        extents[i + 1].left = std::min(extents[i + 1].left, extents[i].left);
+        extents[i + 1].right = std::max(extents[i + 1].right, extents[i].right);
+        extents.erase(extents.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    const TRect label = form->Label1.BoundsRect();
+    bool someLineIsShort = false;
+    for (std::size_t i = 0; i < extents.size(); ++i) {
+        const int leftMargin = extents[i].left - label.Left;
+        const int rightMargin = label.Left + label.Width - 1 - extents[i].right;
+        EXPECT_NEAR(leftMargin, rightMargin, 4) << "line " << i;
+        someLineIsShort = someLineIsShort || leftMargin > 20;
+    }
+    EXPECT_TRUE(someLineIsShort) << "no line is short enough to show the centring";
     EXPECT_EQ(At(image, 5, 5), teal);
 }
 

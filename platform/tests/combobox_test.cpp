@@ -1,0 +1,109 @@
+#include "platform/forms/combobox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/drive.h"
+#include "platform/forms/form.h"
+#include "platform/runtime/text.h"
+#include "testsupport/item_lists.h"
+#include "testsupport/row_name.h"
+
+namespace platform {
+namespace {
+
+// One editable list, its field empty, on a form of its own.
+class ListWindow : public TForm {
+public:
+    explicit ListWindow(std::vector<std::u16string> items)
+        : TForm({.Caption = u"Список", .ClientWidth = 240, .ClientHeight = 80, .Font = {u"Tahoma", 13}}),
+          ComboBox1(*this, {.Left = 8, .Top = 8, .Width = 160, .Items = std::move(items)}) {}
+    TComboBox ComboBox1;
+};
+
+// What the user does, one step at a time: characters typed on the keyboard, text an input method
+// commits, or a key pressed by its name.
+struct Step {
+    enum Kind { Type, Commit, Press } kind;
+    std::u16string text;
+    std::string key;
+};
+Step Type(std::u16string text) { return {Step::Type, std::move(text), {}}; }
+Step Commit(std::u16string text) { return {Step::Commit, std::move(text), {}}; }
+Step Press(std::string key) { return {Step::Press, {}, std::move(key)}; }
+
+struct Case {
+    const char* name;
+    std::vector<std::u16string> items;
+    std::vector<Step> steps;
+    // What the field shows after them, the item the list highlights, and the highlighted part of the field
+    // (its start, or the caret's place, and its length).
+    std::u16string text;
+    int item;
+    std::size_t selStart;
+    std::size_t selLength;
+};
+
+const std::vector<std::u16string> kAlphabet = {u"alpha", u"Beta", u"beta", u"ÉTÉ", u"été"};
+
+class ComboBoxTable : public testing::TestWithParam<Case> {
+protected:
+    void TearDown() override { window.reset(); }
+    std::unique_ptr<ListWindow> window;
+};
+
+TEST_P(ComboBoxTable, KeysGiveTheFieldTheItemAndTheHighlight) {
+    const Case& c = GetParam();
+    window = std::make_unique<ListWindow>(c.items);
+    window->Show();
+    drive::ProcessEvents();
+    TComboBox& box = window->ComboBox1;
+    for (const Step& step : c.steps) {
+        switch (step.kind) {
+            case Step::Type: drive::TypeKeys(box, step.text); break;
+            case Step::Commit: drive::CommitText(box, step.text); break;
+            case Step::Press: drive::PressKey(box, step.key); break;
+        }
+    }
+    drive::ProcessEvents();
+    EXPECT_EQ(ToUtf8(box.Text()), ToUtf8(c.text));
+    EXPECT_EQ(box.ItemIndex(), c.item);
+    EXPECT_EQ(drive::HighlightedItem(box), c.item) << "the list shows another item than the control holds";
+    EXPECT_EQ(box.SelStart(), c.selStart);
+    EXPECT_EQ(box.SelLength(), c.selLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, ComboBoxTable,
+    testing::Values(
+        // Completion: the first item that begins with what stands before the highlight, ignoring case;
+        // the completed letters are highlighted, to be typed over.
+        Case{"one_letter_completes_to_the_first_match", kMonthItems, {Type(u"м")}, u"Март", 2, 1, 3},
+        Case{"capital_letter_completes_too", kMonthItems, {Type(u"М")}, u"Март", 2, 1, 3},
+        Case{"typing_over_the_highlight_narrows", kMonthItems, {Type(u"ма")}, u"Март", 2, 2, 2},
+        Case{"third_letter_moves_to_the_next_match", kMonthItems, {Type(u"май")}, u"Май", 4, 3, 0},
+        Case{"the_items_case_replaces_the_typed_one", kMonthItems, {Type(u"иЮл")}, u"Июль", 6, 3, 1},
+        Case{"latin_first_match_of_two_cases", kAlphabet, {Type(u"B")}, u"Beta", 1, 1, 3},
+        Case{"latin1_capitals_fold", kAlphabet, {Type(u"é")}, u"ÉTÉ", 3, 1, 2},
+        Case{"digits_complete_to_the_shortest_first", NumberItems(1, 31), {Type(u"1")}, u"1", 0, 1, 0},
+        Case{"two_digits", NumberItems(1, 31), {Type(u"31")}, u"31", 30, 2, 0},
+        Case{"year_from_one_digit", NumberItems(1900, 2050), {Type(u"2")}, u"2000", 100, 1, 3},
+        Case{"input_method_commit_completes_like_keys", kMonthItems, {Commit(u"о")}, u"Октябрь", 9, 1, 6},
+        // No item begins so: the character is typed as usual, replacing the highlight, and no item is selected.
+        Case{"no_match_types_the_letter", kMonthItems, {Type(u"x")}, u"x", -1, 1, 0},
+        Case{"no_match_after_a_completion_keeps_the_typed_part", kMonthItems, {Type(u"мx")}, u"Мx", -1, 2, 0},
+        Case{"no_thirty_second_day", NumberItems(1, 31), {Type(u"32")}, u"32", -1, 2, 0},
+        Case{"empty_list_completes_nothing", {}, {Type(u"1")}, u"1", -1, 1, 0},
+        // Other edits: the item is the one whose text the field holds, ignoring case, or none.
+        Case{"backspace_deletes_the_completion", kMonthItems, {Type(u"м"), Press("Backspace")}, u"М", -1, 1, 0},
+        Case{"backspace_back_to_an_item", NumberItems(1, 31), {Type(u"32"), Press("Backspace")}, u"3", 2, 1, 0},
+        Case{"backspace_to_nothing", kMonthItems, {Type(u"м"), Press("Backspace"), Press("Backspace")}, u"", -1,
+             0, 0},
+        Case{"retyped_after_highlighting_all", kMonthItems, {Type(u"май"), Press("Ctrl+A"), Type(u"д")},
+             u"Декабрь", 11, 1, 6}),
+    RowName());
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include <emscripten.h>
+
+#include <map>
+#include <string>
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/form.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/web/web_resources.h"
+#include "platform/web/web_support.h"
+
+namespace platform::web {
+namespace {
+
+std::map<std::u16string, std::span<const std::uint8_t>, std::less<>>& Resources() {
+    static std::map<std::u16string, std::span<const std::uint8_t>, std::less<>> resources;
+    return resources;
+}
+
+class WebApplicationPeer final : public backend::ApplicationPeer {
+public:
+    WebApplicationPeer() {
+        const emscripten::val module = emscripten::val::module_property("startForms");
+        Page() = module(emscripten::val::module_property("root"));
+    }
+    // Only a start-up that failed gets here (Run keeps main from returning): the page says it has ended.
+    ~WebApplicationPeer() override { Page().call<void>("ended"); }
+    WebApplicationPeer(const WebApplicationPeer&) = delete;
+    WebApplicationPeer& operator=(const WebApplicationPeer&) = delete;
+
+    // The module's own file: the script the page loaded it from, without query or fragment.
+    std::u16string ExecutablePath() const override {
+        return emscripten::val::module_property("scriptUrl").as<std::u16string>();
+    }
+
+    std::u16string_view PathSeparators() const override { return u"/"; }
+
+    void SetIcon(std::u16string_view resourceName) override {
+        Page().call<void>("setAppIcon", BytesView(backend::LoadResource(resourceName)));
+    }
+
+    // The page has its own event loop: main's frame stays where it is on the module's stack, and the
+    // events come in through Dispatch from now on.
+    void Run() override { emscripten_exit_with_live_runtime(); }
+
+    // Dispatch ends the program once the event in hand is done.
+    void Quit() override {}
+};
+
+}  // namespace
+
+ResourceRegistration::ResourceRegistration(std::u16string_view name, std::span<const std::uint8_t> bytes) {
+    Resources().emplace(std::u16string(name), bytes);
+}
+
+}  // namespace platform::web
+
+namespace platform::backend {
+
+std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int, char**) {
+    return std::make_unique<web::WebApplicationPeer>();
+}
+
+// The page cannot wait for the answer inside a handler: the box keeps every window from input until
+// OK, and this returns at once. The layer shows it last of all in the error report, so nothing of the
+// program runs in between.
+void ShowNativeMessageBox(const MessageBoxRequest& request) {
+    const emscripten::val owner =
+        request.Owner != nullptr ? web::FormElement(request.Owner->Peer()) : emscripten::val::null();
+    web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner);
+}
+
+// JavaScript's own case mapping: Unicode's, the same in every locale.
+std::u16string LowerCase(std::u16string_view text) {
+    return emscripten::val(std::u16string(text)).call<std::u16string>("toLowerCase");
+}
+
+std::span<const std::uint8_t> LoadResource(std::u16string_view name) {
+    const auto found = web::Resources().find(name);
+    if (found == web::Resources().end()) throw EResNotFound(u"Resource " + std::u16string(name) + u" not found");
+    return found->second;
+}
+
+}  // namespace platform::backend

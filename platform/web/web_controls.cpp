@@ -1,0 +1,147 @@
+#include <vector>
+
+#include "platform/forms/button.h"
+#include "platform/forms/combobox.h"
+#include "platform/forms/image.h"
+#include "platform/forms/label.h"
+#include "platform/web/web_support.h"
+
+namespace platform::web {
+namespace {
+
+// What every control's peer does alike, on the element the page made for it.
+template <typename Peer>
+class ControlPeerOn : public Peer, public WebControlPeer, public EventTarget {
+public:
+    ControlPeerOn(const backend::FormPeer& parent, const char* factory)
+        : element_(FormElement(parent).call<emscripten::val>(factory, TargetId())) {}
+    ~ControlPeerOn() override { element_.call<void>("destroy"); }
+
+    const emscripten::val& Element() const override { return element_; }
+
+    void SetBounds(const TRect& bounds) override {
+        element_.call<void>("setBounds", bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    }
+    void SetVisible(bool visible) override { element_.call<void>("setVisible", visible); }
+    void SetFont(const TFont& font) override { element_.call<void>("setFont", CssFont(font), CssColor(font.Color)); }
+    void SetAccessibleName(std::u16string_view name) override {
+        element_.call<void>("setAccessibleName", std::u16string(name));
+    }
+
+    bool HandleEvent(const std::string&, const emscripten::val&, const emscripten::val&) override { return false; }
+
+protected:
+    emscripten::val element_;
+};
+
+class WebLabelPeer final : public ControlPeerOn<backend::LabelPeer> {
+public:
+    WebLabelPeer(TLabel& label, const backend::FormPeer& parent) : ControlPeerOn(parent, "createLabel"), label_(label) {}
+
+    void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
+    void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
+        element_.call<void>("setTextFormat", static_cast<int>(alignment), static_cast<int>(layout), wordWrap);
+    }
+    TPoint TextExtent() const override {
+        const emscripten::val extent = element_.call<emscripten::val>("textExtent");
+        return {extent[0].as<std::int32_t>(), extent[1].as<std::int32_t>()};
+    }
+
+    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind == "click") label_.Click();
+        return false;
+    }
+
+private:
+    TLabel& label_;
+};
+
+class WebButtonPeer final : public ControlPeerOn<backend::ButtonPeer> {
+public:
+    WebButtonPeer(TButton& button, const backend::FormPeer& parent)
+        : ControlPeerOn(parent, "createButton"), button_(button) {}
+
+    void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
+
+    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind == "click") button_.Click();
+        return false;
+    }
+
+private:
+    TButton& button_;
+};
+
+class WebImagePeer final : public ControlPeerOn<backend::ImagePeer> {
+public:
+    explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOn(parent, "createImage") {}
+
+    // The canvas takes bytes in R, G, B, A order.
+    void SetPicture(Bitmap32 picture) override {
+        std::vector<std::uint8_t> rgba(picture.Pixels.size() * 4);
+        std::uint8_t* out = rgba.data();
+        for (const std::uint32_t pixel : picture.Pixels) {
+            out[0] = static_cast<std::uint8_t>(pixel >> 16);
+            out[1] = static_cast<std::uint8_t>(pixel >> 8);
+            out[2] = static_cast<std::uint8_t>(pixel);
+            out[3] = 255;
+            out += 4;
+        }
+        element_.call<void>("setPicture", picture.Width, picture.Height, BytesView(rgba));
+    }
+};
+
+class WebComboBoxPeer final : public ControlPeerOn<backend::ComboBoxPeer> {
+public:
+    WebComboBoxPeer(TComboBox& comboBox, const backend::FormPeer& parent)
+        : ControlPeerOn(parent, "createComboBox"), comboBox_(comboBox) {}
+
+    void SetItems(std::span<const std::u16string> items) override {
+        emscripten::val list = emscripten::val::array();
+        for (const auto& item : items) list.call<void>("push", item);
+        element_.call<void>("setItems", list);
+    }
+    void SetDropDownCount(std::int32_t rows) override { element_.call<void>("setDropDownCount", rows); }
+    void SetState(std::int32_t itemIndex, std::u16string_view text) override {
+        element_.call<void>("setState", itemIndex, std::u16string(text));
+    }
+    void SetSelection(std::size_t start, std::size_t length) override {
+        element_.call<void>("setSelection", static_cast<double>(start), static_cast<double>(length));
+    }
+    std::u16string Text() const override { return element_.call<std::u16string>("text"); }
+    std::size_t SelStart() const override { return static_cast<std::size_t>(element_.call<double>("selStart")); }
+    std::size_t SelLength() const override { return static_cast<std::size_t>(element_.call<double>("selLength")); }
+    std::int32_t Height() const override { return element_.call<std::int32_t>("height"); }
+
+    // "typed": a character with the text in front of the caret or the highlighted part; true when the
+    // list completed it, and the page types nothing itself.
+    bool HandleEvent(const std::string& kind, const emscripten::val& a, const emscripten::val& b) override {
+        if (kind == "typed") return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
+        if (kind == "edited") comboBox_.TextEdited(a.as<std::u16string>());
+        if (kind == "chosen") comboBox_.SetItemIndex(a.as<std::int32_t>());
+        return false;
+    }
+
+private:
+    TComboBox& comboBox_;
+};
+
+}  // namespace
+}  // namespace platform::web
+
+namespace platform::backend {
+
+std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, FormPeer& parent) {
+    return std::make_unique<web::WebLabelPeer>(label, parent);
+}
+std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent) {
+    return std::make_unique<web::WebButtonPeer>(button, parent);
+}
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage&, FormPeer& parent) {
+    return std::make_unique<web::WebImagePeer>(parent);
+}
+std::unique_ptr<ComboBoxPeer> CreateComboBoxPeer(TComboBox& comboBox, FormPeer& parent) {
+    return std::make_unique<web::WebComboBoxPeer>(comboBox, parent);
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,693 @@
+// The web build driven like a user in headless Chromium: mouse, keyboard and what the page shows.
+// SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose
+// background picture is cut short (scripts/test-web makes it).
+'use strict';
+
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const {after, before, describe, test} = require('node:test');
+const {decodePng} = require('./png');
+const {serve, launch} = require('./session');
+
+const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
+const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
+const VIEWPORT = {width: 1024, height: 700};
+const MAIN = 'Магическое число';
+const RESULT = 'Form2';
+const LEAD_IN = 'Ваше магическое число - ';
+// The lengths of the nine interpretation texts, 1 to 9.
+const TEXT_LENGTHS = [118, 163, 185, 175, 216, 148, 210, 251, 249];
+const MONTHS = ['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь', 'Октябрь',
+  'Ноябрь', 'Декабрь'];
+
+// The magic number by the rule: day and month terms by position, the year's digits, reduced to one digit.
+function magicNumber(day, month, year) {
+  const term = v => (v > 9 ? Math.trunc(v / 10) + (v % 10) : v);
+  let s = term(day) + term(month) + (year % 10) + (Math.trunc(year / 10) % 10) + (Math.trunc(year / 100) % 10) +
+    Math.trunc(year / 1000);
+  while (s > 9) s = Math.trunc(s / 10) + (s % 10);
+  return s;
+}
+
+let server;
+let session;
+let url;
+
+before(async () => {
+  server = await serve(SITE);
+  url = `http://127.0.0.1:${server.address().port}/`;
+  session = await launch();
+});
+
+after(async () => {
+  await session?.close();
+  server?.close();
+});
+
+async function openProgram(viewport = VIEWPORT) {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  const requests = [];
+  page.on('request', r => requests.push(r.url()));
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForSelector('.wf-window:not([hidden])');
+  page.errors = errors;
+  page.requests = requests;
+  return page;
+}
+
+// Every window the page shows: caption, whether visible, frame and client area on the page, stacking.
+function windows(page) {
+  return page.$$eval('.wf-window:not(.wf-msgbox)', frames => frames.map(f => {
+    const r = f.getBoundingClientRect();
+    const c = f.querySelector('.wf-client').getBoundingClientRect();
+    return {
+      caption: f.querySelector('.wf-caption').textContent,
+      visible: !f.hidden,
+      frame: {left: r.left, top: r.top, width: r.width, height: r.height},
+      client: {width: c.width, height: c.height},
+      z: Number(getComputedStyle(f).zIndex) || 0,
+      icon: f.querySelector('.wf-icon').naturalWidth > 0,
+    };
+  }));
+}
+
+async function windowNamed(page, caption) {
+  return (await windows(page)).find(w => w.caption === caption);
+}
+
+const picker = name => `input[role="combobox"][aria-label="${name}"]`;
+const DAY = picker('День рождения');
+const MONTH = picker('Месяц рождения');
+const YEAR = picker('Год рождения');
+const BUTTON = 'button.wf-button.wf-control';
+const MAIN_X = '[role="button"][aria-label="Закрыть программу"]';
+const RESULT_X = '[role="button"][aria-label="Скрыть результат"]';
+
+function frameOf(caption) {
+  return `xpath///div[contains(@class, "wf-window")][.//span[@class="wf-caption" and text()="${caption}"]]`;
+}
+
+async function field(page, selector) {
+  return page.$eval(selector, e => ({text: e.value, start: e.selectionStart, end: e.selectionEnd}));
+}
+
+// Replaces the field's text by typing, the whole text highlighted first, as a user would.
+async function typeInto(page, selector, keys) {
+  await page.click(selector);
+  await page.$eval(selector, e => e.select());
+  await page.keyboard.type(keys);
+}
+
+async function messageBox(page) {
+  return page.$eval('[role="alertdialog"]', box => ({
+    caption: document.getElementById(box.getAttribute('aria-labelledby')).textContent,
+    text: document.getElementById(box.getAttribute('aria-describedby')).textContent,
+    stopIcon: box.querySelector('.wf-icon-stop') !== null,
+    buttons: [...box.querySelectorAll('.wf-msgbox-buttons button')].map(b => b.textContent),
+    focused: document.activeElement.textContent,
+  })).catch(() => null);
+}
+
+async function resultTextOf(page) {
+  return page.evaluate(() => {
+    const frame = [...document.querySelectorAll('.wf-window')].find(
+      f => f.querySelector('.wf-caption')?.textContent === 'Form2');
+    return frame.querySelector('.wf-label:not([role]) .wf-label-text').textContent;
+  });
+}
+
+// The centring rule on the viewport: half the desktop in, less half the frame, never beyond the edge.
+function centred(frame, viewport) {
+  return {
+    left: Math.max(0, Math.trunc(viewport.width / 2) - Math.trunc(frame.width / 2)),
+    top: Math.max(0, Math.trunc(viewport.height / 2) - Math.trunc(frame.height / 2)),
+  };
+}
+
+describe('start-up', () => {
+  test('shows the main window alone, centred, with its client area and the focus on the day picker', async () => {
+    const page = await openProgram();
+    const main = await windowNamed(page, MAIN);
+    const result = await windowNamed(page, RESULT);
+    assert.equal(main.visible, true);
+    assert.equal(result.visible, false);
+    assert.deepEqual(main.client, {width: 700, height: 520});
+    assert.equal(main.icon, true);
+    // Heights that follow from the fonts: the pickers' from Tahoma 24 px, the prompt's from its text.
+    const heights = await page.$$eval('.wf-combobox, .wf-label', controls => controls.map(c => c.offsetHeight));
+    assert.deepEqual(heights.slice(0, 5), [37, 37, 33, 37, 60]);
+    const expected = centred(main.frame, VIEWPORT);
+    assert.deepEqual({left: main.frame.left, top: main.frame.top}, expected);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'День рождения');
+    for (const [selector, text] of [[DAY, 'Дата'], [MONTH, 'Месяц'], [YEAR, 'Год']]) {
+      assert.equal((await field(page, selector)).text, text);
+    }
+    assert.equal(await page.title(), MAIN);
+    // Nothing but the page's own files.
+    assert.deepEqual(page.requests.filter(r => !r.startsWith(url) && !r.startsWith('blob:')), []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('Tab moves day, month, button, year and round again', async () => {
+    const page = await openProgram();
+    const order = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') ||
+        document.activeElement.textContent));
+    }
+    assert.deepEqual(order, ['Месяц рождения', 'Узнайте ваше магическое число!', 'Год рождения', 'День рождения',
+      'Месяц рождения']);
+    await page.close();
+  });
+});
+
+describe('the error report', () => {
+  test('the button with no year gives the stop box, captioned with the title, and no result', async () => {
+    const page = await openProgram();
+    await page.click(BUTTON);
+    const box = await messageBox(page);
+    // The title from the module's file name magicnumber.js: up to its first dot.
+    assert.deepEqual(box, {
+      caption: 'magicnumber', text: "'''' is not a valid integer value.", stopIcon: true, buttons: ['OK'],
+      focused: 'OK',
+    });
+    // The box keeps the windows from the mouse until OK.
+    await page.click(YEAR).catch(() => {});
+    assert.notEqual(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Год рождения');
+    await page.keyboard.press('Enter');
+    assert.equal(await messageBox(page), null);
+    assert.equal((await windowNamed(page, RESULT)).visible, false);
+    await page.close();
+  });
+
+  test('Enter in a picker does not press the button', async () => {
+    const page = await openProgram();
+    for (const selector of [DAY, MONTH, YEAR]) {
+      await page.focus(selector);
+      await page.keyboard.press('Enter');
+    }
+    assert.equal(await messageBox(page), null);
+    await page.close();
+  });
+});
+
+describe('the pickers', () => {
+  const cases = [
+    {name: 'Cyrillic letter completes to the first month', selector: MONTH, keys: 'м', text: 'Март', start: 1},
+    {name: 'two letters go on to the next month', selector: MONTH, keys: 'май', text: 'Май', start: 3},
+    {name: 'upper-case letter, lower-case items', selector: MONTH, keys: 'Н', text: 'Ноябрь', start: 1},
+    {name: 'digit completes a day', selector: DAY, keys: '3', text: '3', start: 1},
+    {name: 'two digits of a day', selector: DAY, keys: '31', text: '31', start: 2},
+    {name: 'year from its first digits', selector: YEAR, keys: '199', text: '1990', start: 3},
+    {name: 'no item: typed as it is', selector: YEAR, keys: '3', text: '3', start: 1},
+  ];
+  for (const c of cases) {
+    test(`type-ahead: ${c.name}`, async () => {
+      const page = await openProgram();
+      await typeInto(page, c.selector, c.keys);
+      // The completed rest is highlighted.
+      assert.deepEqual(await field(page, c.selector), {text: c.text, start: c.start, end: c.text.length});
+      await page.close();
+    });
+  }
+
+  test('text an input method commits completes like typed keys', async () => {
+    const page = await openProgram();
+    await page.click(MONTH);
+    await page.$eval(MONTH, e => e.select());
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', {text: 'с', selectionStart: 1, selectionEnd: 1});
+    await cdp.send('Input.insertText', {text: 'с'});
+    assert.deepEqual(await field(page, MONTH), {text: 'Сентябрь', start: 1, end: 8});
+    // With no item to complete to, the text stays as committed.
+    await page.$eval(MONTH, e => e.select());
+    await cdp.send('Input.imeSetComposition', {text: 'ы', selectionStart: 1, selectionEnd: 1});
+    await cdp.send('Input.insertText', {text: 'ы'});
+    assert.deepEqual(await field(page, MONTH), {text: 'ы', start: 1, end: 1});
+    await page.close();
+  });
+
+  test('the list opens below the field with its rows, and keys and the mouse choose from it', async () => {
+    const page = await openProgram();
+    const rows = [[DAY, 10], [MONTH, 10], [YEAR, 8]];
+    for (const [selector, count] of rows) {
+      await page.focus(selector);
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.up('Alt');
+      const list = await page.$eval(selector, input => {
+        const l = document.getElementById(input.getAttribute('aria-controls'));
+        const f = input.parentElement.getBoundingClientRect();
+        const r = l.getBoundingClientRect();
+        const row = l.querySelector('[role="option"]').getBoundingClientRect();
+        return {open: !l.hidden, expanded: input.getAttribute('aria-expanded'), below: Math.round(r.top - f.bottom),
+          rows: Math.round((l.clientHeight) / row.height)};
+      });
+      assert.deepEqual(list, {open: true, expanded: 'true', below: 0, rows: count}, selector);
+      await page.keyboard.press('Escape');
+    }
+    // The mouse: open by the arrow, click a row.
+    const arrow = await page.$(`${MONTH} + .wf-combobox-arrow`);
+    await arrow.click();
+    const row = await page.$('xpath///div[@role="option" and text()="Август"]');
+    await row.click();
+    assert.equal((await field(page, MONTH)).text, 'Август');
+    assert.equal(await page.$eval(MONTH, i => i.getAttribute('aria-expanded')), 'false');
+    // The arrow keys step through the items of a closed list.
+    await page.keyboard.press('ArrowDown');
+    assert.equal((await field(page, MONTH)).text, 'Сентябрь');
+    // A click on the picture closes an open list; the focus stays in the field.
+    await page.keyboard.press('F4');
+    const main = await windowNamed(page, MAIN);
+    await page.mouse.click(main.frame.left + 40, main.frame.top + 400);
+    assert.equal(await page.$eval(MONTH, i => i.getAttribute('aria-expanded')), 'false');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Месяц рождения');
+    await page.close();
+  });
+});
+
+describe('results', () => {
+  // Each date entered another way: the mouse on the lists, typing, the arrow keys.
+  const dates = [
+    {name: 'first of everything by the mouse', day: 1, month: 1, year: 1900, by: 'mouse'},
+    {name: 'last of the year typed', day: 31, month: 12, year: 1999, by: 'typing'},
+    {name: 'two reductions', day: 19, month: 11, year: 1987, by: 'typing'},
+    {name: 'day 29 counts 11', day: 29, month: 9, year: 1999, by: 'typing'},
+    {name: 'only a year', day: 0, month: 0, year: 2000, by: 'typing'},
+    {name: 'year by the arrow keys', day: 0, month: 0, year: 1903, by: 'keys'},
+  ];
+
+  async function choose(page, selector, text, by) {
+    if (by === 'mouse') {
+      await page.click(`${selector} + .wf-combobox-arrow`);
+      const row = await page.$(`xpath///div[@role="option" and text()="${text}"]`);
+      await row.evaluate(r => r.scrollIntoView({block: 'nearest'}));
+      await row.click();
+    } else if (by === 'keys') {
+      await page.focus(selector);
+      for (let i = 0; i <= MONTHS.length && (await field(page, selector)).text !== text; ++i) {
+        await page.keyboard.press('ArrowDown');
+      }
+    } else {
+      await typeInto(page, selector, text);
+    }
+    assert.equal((await field(page, selector)).text, text);
+  }
+
+  for (const d of dates) {
+    test(`${d.name}: ${d.day || '-'}.${d.month || '-'}.${d.year}`, async () => {
+      const page = await openProgram();
+      if (d.day) await choose(page, DAY, String(d.day), d.by);
+      if (d.month) await choose(page, MONTH, MONTHS[d.month - 1], d.by);
+      await choose(page, YEAR, String(d.year), d.by);
+      await page.click(BUTTON);
+      const n = magicNumber(d.day, d.month, d.year);
+      const text = await resultTextOf(page);
+      assert.ok(text.startsWith(`${LEAD_IN}${n}. `), text);
+      assert.equal(text.length, LEAD_IN.length + 1 + TEXT_LENGTHS[n - 1]);
+      assert.equal((await windowNamed(page, RESULT)).visible, true);
+      await page.close();
+    });
+  }
+
+  test('Backspace over a completion leaves a field that names no item', async () => {
+    const page = await openProgram();
+    await typeInto(page, MONTH, 'м');
+    assert.equal((await field(page, MONTH)).text, 'Март');
+    await page.keyboard.press('Backspace');
+    assert.equal((await field(page, MONTH)).text, 'М');
+    await typeInto(page, YEAR, '2000');
+    await page.click(BUTTON);
+    // March would give another number.
+    assert.notEqual(magicNumber(0, 3, 2000), magicNumber(0, 0, 2000));
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+    await page.close();
+  });
+
+  test('a field that names no item counts as none', async () => {
+    const page = await openProgram();
+    await typeInto(page, YEAR, '2000');
+    await page.keyboard.press('End');
+    await page.keyboard.type('1');
+    assert.equal((await field(page, YEAR)).text, '20001');
+    await page.click(BUTTON);
+    assert.equal((await messageBox(page)).text, "'''' is not a valid integer value.");
+    await page.keyboard.press('Enter');
+    // Backspace back to an item's text selects it again.
+    await page.click(YEAR);
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+    await page.click(BUTTON);
+    assert.equal(await messageBox(page), null);
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+    await page.close();
+  });
+});
+
+// The client area of the window as the page draws it, pixel for pixel.
+async function grab(page, caption) {
+  const client = await page.$(`${frameOf(caption)}/div[@class="wf-client"]`);
+  return decodePng(Buffer.from(await client.screenshot({type: 'png'})));
+}
+
+describe('drawing', () => {
+  const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+  const RED = [255, 0, 0];
+  const inside = (r, x, y) => x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+
+  test('the prompt and the red X lie straight on the unscaled picture', async () => {
+    const page = await openProgram();
+    const image = await grab(page, MAIN);
+    assert.deepEqual([image.width, image.height], [700, 520]);
+    assert.deepEqual(image.at(2, 2), [0, 0, 0], 'the black field from the top-left corner');
+    assert.deepEqual(image.at(690, 515), [0, 0, 0]);
+    assert.ok(image.at(345, 345)[2] > 0x80, 'the cyan glow of the emblem');
+    // Pure red only in the X's label, the scroll-bar grey of the prompt only in its own.
+    const x = {left: 648, top: 440, width: 31, height: 60};
+    const prompt = {left: 169, top: 16, width: 384, height: 40};
+    let red = 0;
+    let grey = 0;
+    for (let py = 0; py < image.height; ++py) {
+      for (let px = 0; px < image.width; ++px) {
+        const c = image.at(px, py);
+        if (same(c, RED)) {
+          ++red;
+          assert.ok(inside(x, px, py), `red at ${px},${py}`);
+        }
+        if (same(c, [200, 200, 200]) && !inside({left: 100, top: 70, width: 530, height: 100}, px, py)) {
+          ++grey;
+          assert.ok(inside(prompt, px, py), `grey at ${px},${py}`);
+        }
+        // No background of their own: the black picture and shades of their text's colour only.
+        if (inside(prompt, px, py)) assert.ok(c[0] === c[1] && c[1] === c[2] && c[0] <= 200, `prompt ${c} at ${px},${py}`);
+        if (inside(x, px, py)) assert.ok(c[1] === 0 && c[2] === 0, `X ${c} at ${px},${py}`);
+      }
+    }
+    assert.ok(red > 50, `${red} red pixels`);
+    assert.ok(grey > 50, `${grey} grey pixels`);
+    await page.close();
+  });
+
+  test('the longest message wraps inside its label on the teal window, nothing of it below', async () => {
+    const page = await openProgram();
+    await typeInto(page, DAY, '31');
+    await typeInto(page, MONTH, 'д');
+    await typeInto(page, YEAR, '1999');
+    await page.click(BUTTON);
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}8.`));
+    const image = await grab(page, RESULT);
+    assert.deepEqual([image.width, image.height], [521, 395]);
+    const label = {left: 24, top: 24, width: 473, height: 298};
+    const x = {left: 466, top: 328, width: 31, height: 60};
+    const teal = [0, 128, 128];
+    let lines = 0;
+    let inText = false;
+    for (let py = 0; py < image.height; ++py) {
+      let text = false;
+      for (let px = 0; px < image.width; ++px) {
+        const c = image.at(px, py);
+        if (same(c, teal) || inside(x, px, py)) continue;
+        assert.ok(inside(label, px, py), `text at ${px},${py}`);
+        text = true;
+      }
+      if (text && !inText) ++lines;
+      inText = text;
+    }
+    // 276 characters in 473 pixels at 27 px: several lines, cut at the label's foot.
+    assert.ok(lines >= 6, `${lines} lines`);
+    await page.close();
+  });
+});
+
+describe('the title bar', () => {
+  // Each control's place in the client area, and the picture's size and place.
+  function layout(page, caption) {
+    return page.evaluate(c => {
+      const frame = [...document.querySelectorAll('.wf-window')].find(f => f.querySelector('.wf-caption').textContent === c);
+      const client = frame.querySelector('.wf-client').getBoundingClientRect();
+      return [...frame.querySelectorAll('.wf-control, canvas')].map(e => {
+        const r = e.getBoundingClientRect();
+        return [e.className || e.tagName, r.left - client.left, r.top - client.top, r.width, r.height];
+      });
+    }, caption);
+  }
+
+  test('maximised, the picture stays unscaled in the corner and the controls in their places', async () => {
+    const page = await openProgram();
+    const before = await windowNamed(page, MAIN);
+    const placed = await layout(page, MAIN);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-maximise")]`);
+    const maximised = await windowNamed(page, MAIN);
+    assert.deepEqual({left: maximised.frame.left, top: maximised.frame.top}, {left: -1, top: -1});
+    assert.deepEqual(maximised.client, {width: VIEWPORT.width, height: VIEWPORT.height - 30});
+    const after = await layout(page, MAIN);
+    // The picture's control follows the client area; the picture itself and the rest do not move.
+    assert.deepEqual(after.filter(c => !c[0].startsWith('wf-image')), placed.filter(c => !c[0].startsWith('wf-image')));
+    assert.deepEqual(after.find(c => c[0] === 'CANVAS'), ['CANVAS', 0, 0, 701, 521]);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-maximise")]`);
+    assert.deepEqual(await windowNamed(page, MAIN), before);
+    await page.close();
+  });
+
+  test('minimised, the window keeps only its title bar; the button brings it back', async () => {
+    const page = await openProgram();
+    const before = await windowNamed(page, MAIN);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-minimise")]`);
+    const minimised = await windowNamed(page, MAIN);
+    assert.equal(minimised.frame.height, 32);
+    await page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-minimise")]`);
+    assert.deepEqual(await windowNamed(page, MAIN), before);
+    await page.close();
+  });
+});
+
+describe('the result window', () => {
+  async function drag(page, caption, dx, dy) {
+    const bar = await page.$(`${frameOf(caption)}//div[@class="wf-titlebar"]`);
+    const box = await bar.boundingBox();
+    const x = box.x + 60;
+    const y = box.y + box.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + dx / 2, y + dy / 2, {steps: 3});
+    await page.mouse.move(x + dx, y + dy, {steps: 3});
+    await page.mouse.up();
+  }
+
+  test('centred first, in front of the main window, hidden and shown again where it was dragged', async () => {
+    // Room for the result window beside the button and the pickers once dragged.
+    const viewport = {width: 1400, height: 900};
+    const page = await openProgram(viewport);
+    await typeInto(page, YEAR, '2000');
+    await page.click(BUTTON);
+    let result = await windowNamed(page, RESULT);
+    assert.deepEqual(result.client, {width: 521, height: 395});
+    // No icon of its own: the application's.
+    assert.equal(result.icon, true);
+    assert.deepEqual({left: result.frame.left, top: result.frame.top}, centred(result.frame, viewport));
+    await drag(page, RESULT, 420, 200);
+    const moved = {left: result.frame.left + 420, top: result.frame.top + 200};
+    result = await windowNamed(page, RESULT);
+    assert.deepEqual({left: result.frame.left, top: result.frame.top}, moved);
+    // A click on the main window leaves the result window in front of it.
+    const main = await windowNamed(page, MAIN);
+    await page.mouse.click(main.frame.left + 50, main.frame.top + 300);
+    assert.ok((await windowNamed(page, RESULT)).z > (await windowNamed(page, MAIN)).z);
+
+    // Its red "X" hides it; a new result shows it where it was, with the new text.
+    await page.click(RESULT_X);
+    assert.equal((await windowNamed(page, RESULT)).visible, false);
+    await typeInto(page, YEAR, '1900');
+    await page.click(BUTTON);
+    result = await windowNamed(page, RESULT);
+    assert.equal(result.visible, true);
+    assert.deepEqual({left: result.frame.left, top: result.frame.top}, moved);
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 1900)}.`));
+
+    // A second result while it is open replaces the text in place.
+    await typeInto(page, YEAR, '2001');
+    await page.click(BUTTON);
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2001)}.`));
+    assert.deepEqual((await windowNamed(page, RESULT)).frame, result.frame);
+
+    // The title bar's close button hides it too; the program goes on.
+    await page.click(`${frameOf(RESULT)}//button[contains(@class, "wf-close")]`);
+    assert.equal((await windowNamed(page, RESULT)).visible, false);
+    assert.equal((await windowNamed(page, MAIN)).visible, true);
+    await page.click(BUTTON);
+    assert.deepEqual((await windowNamed(page, RESULT)).frame, result.frame);
+    // After all that the page has stored nothing.
+    const stored = await page.evaluate(async () => ({
+      local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
+      databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+    }));
+    assert.deepEqual(stored, {local: 0, session: 0, cookie: '', databases: 0, caches: 0});
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe('the end', () => {
+  const ways = [
+    {name: 'the red X with the result window open', close: page => page.click(MAIN_X)},
+    {name: "the title bar's close button", close: page => page.click(`${frameOf(MAIN)}//button[contains(@class, "wf-close")]`)},
+    {name: 'Alt+F4 in the main window', close: async page => {
+      await page.focus(DAY);
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('F4');
+      await page.keyboard.up('Alt');
+    }},
+  ];
+  for (const way of ways) {
+    test(`${way.name} ends the program, and the page starts it again`, async () => {
+      const page = await openProgram();
+      await typeInto(page, YEAR, '2000');
+      await page.click(BUTTON);
+      await way.close(page);
+      assert.deepEqual(await windows(page), []);
+      const note = await page.$eval('[role="status"]', n => n.textContent);
+      assert.match(note, /Программа завершена/);
+      await page.click('.wf-restart');
+      await page.waitForSelector('.wf-window:not([hidden])');
+      const again = await windows(page);
+      assert.deepEqual(again.map(w => [w.caption, w.visible]), [[MAIN, true], [RESULT, false]]);
+      assert.equal((await field(page, YEAR)).text, 'Год');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
+describe('accessibility', () => {
+  // Every node of the page's accessibility tree as [role, name], depth first.
+  function flatten(node, into = []) {
+    if (!node) return into;
+    into.push([node.role, node.name]);
+    for (const child of node.children || []) flatten(child, into);
+    return into;
+  }
+
+  // The names a screen reader announces, the same as the desktop builds give.
+  const announced = [
+    ['combobox', 'День рождения'],
+    ['combobox', 'Месяц рождения'],
+    ['combobox', 'Год рождения'],
+    ['button', 'Узнайте ваше магическое число!'],
+    ['button', 'Закрыть программу'],
+    ['StaticText', 'Введите дату своего рождения'],
+    ['dialog', MAIN],
+  ];
+
+  test('the controls carry their roles and Russian names', async () => {
+    const page = await openProgram();
+    const nodes = flatten(await page.accessibility.snapshot());
+    for (const expected of announced) assert.ok(nodes.some(n => n[0] === expected[0] && n[1] === expected[1]), expected.join(' '));
+    await typeInto(page, YEAR, '2000');
+    await page.click(BUTTON);
+    const withResult = flatten(await page.accessibility.snapshot());
+    for (const expected of [['dialog', RESULT], ['button', 'Скрыть результат']]) {
+      assert.ok(withResult.some(n => n[0] === expected[0] && n[1] === expected[1]), expected.join(' '));
+    }
+    await page.close();
+  });
+
+  test('the open list is a listbox of options with the chosen one selected', async () => {
+    const page = await openProgram();
+    await typeInto(page, MONTH, 'ма');
+    await page.keyboard.press('F4');
+    const list = await page.$eval(MONTH, input => {
+      const l = document.getElementById(input.getAttribute('aria-controls'));
+      const active = document.getElementById(input.getAttribute('aria-activedescendant'));
+      return {role: l.getAttribute('role'), name: l.getAttribute('aria-label'), active: active?.textContent,
+        selected: [...l.querySelectorAll('[aria-selected="true"]')].map(o => o.textContent)};
+    });
+    assert.deepEqual(list, {role: 'listbox', name: 'Месяц рождения', active: 'Март', selected: ['Март']});
+    await page.close();
+  });
+
+  test('the error box is an alert dialog named by its caption and described by its text', async () => {
+    const page = await openProgram();
+    await page.click(BUTTON);
+    const box = await page.accessibility.snapshot({root: await page.$('[role="alertdialog"]'), interestingOnly: false});
+    assert.deepEqual({role: box.role, name: box.name, description: box.description, modal: box.modal},
+      {role: 'alertdialog', name: 'magicnumber', description: "'''' is not a valid integer value.", modal: true});
+    await page.close();
+  });
+});
+
+describe('scaling', () => {
+  // Positions are pixels at 96 dpi: a denser screen changes nothing of them; a viewport narrower than
+  // the main window scales both windows as a whole to its width.
+  const screens = [
+    {name: 'desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 1}, scale: 1},
+    {name: 'dense desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 2}, scale: 1},
+    {name: 'phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+      scale: 390 / 702},
+    // Wide enough, too low: the page scrolls up and down, never sideways.
+    {name: 'phone on its side', viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+      scale: 1},
+  ];
+  for (const screen of screens) {
+    test(`${screen.name}: the windows fit the width and work`, async () => {
+      const page = await openProgram(screen.viewport);
+      const main = await windowNamed(page, MAIN);
+      assert.ok(Math.abs(main.frame.width - 702 * screen.scale) < 1, `${main.frame.width}`);
+      assert.ok(Math.abs(main.client.height - 520 * screen.scale) < 1, `${main.client.height}`);
+      const width = screen.viewport.width;
+      assert.ok(main.frame.left >= 0 && main.frame.left + main.frame.width <= width + 0.5);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth));
+      // Whatever is below the viewport's edge the user can scroll to.
+      const reach = await page.evaluate(() => document.scrollingElement.scrollHeight);
+      assert.ok(reach >= main.frame.top + main.frame.height - 0.5, `${reach}`);
+      // The mouse (a touch on the phone) still reaches the lists and the button.
+      await page.click(`${YEAR} + .wf-combobox-arrow`);
+      const row = await page.$('xpath///div[@role="option" and text()="1900"]');
+      await row.click();
+      await page.click(BUTTON);
+      const result = await windowNamed(page, RESULT);
+      assert.equal(result.visible, true);
+      assert.ok(result.frame.left >= 0 && result.frame.left + result.frame.width <= width + 0.5);
+      assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 1900)}.`));
+      await page.click(RESULT_X);
+      assert.equal((await windowNamed(page, RESULT)).visible, false);
+      await page.click(MAIN_X);
+      assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
+      await page.close();
+    });
+  }
+
+  test('a viewport that narrows moves the windows in', async () => {
+    const page = await openProgram({width: 1200, height: 800});
+    await page.setViewport({width: 390, height: 844});
+    await page.waitForFunction(() => document.querySelector('.wf-window').getBoundingClientRect().left === 0);
+    const main = await windowNamed(page, MAIN);
+    assert.ok(main.frame.left + main.frame.width <= 390.5);
+    await page.close();
+  });
+});
+
+describe('a damaged picture', () => {
+  test('start-up reports the decoder\'s message, shows no window and ends', {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'},
+    async () => {
+      const damaged = await serve(DAMAGED_SITE);
+      const page = await session.browser.newPage();
+      const errors = [];
+      page.on('pageerror', e => errors.push(e.message));
+      await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
+      await page.waitForSelector('[role="alertdialog"]');
+      assert.deepEqual(await messageBox(page), {
+        caption: 'magicnumber', text: 'JPEG data is cut short.', stopIcon: true, buttons: ['OK'], focused: 'OK',
+      });
+      assert.deepEqual((await windows(page)).filter(w => w.visible), []);
+      await page.keyboard.press('Enter');
+      assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
+      assert.deepEqual(errors, []);
+      await page.close();
+      damaged.close();
+    });
+});
