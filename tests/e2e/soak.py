@@ -36,7 +36,7 @@ MONTHS = ["Январь", "Февраль", "Март", "Апрель", "Май"
           "Ноябрь", "Декабрь"]
 # Client coordinates of the birth-date window: pickers (x, width, rows of the open list), button, red X.
 PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
-PICKER_TOP, PICKER_HEIGHT = 72, 32
+PICKER_TOP, PICKER_HEIGHT = 72, 37
 BUTTON = (120, 128, 465, 41)
 MAIN_X = (648, 440, 31, 60)
 # Result window: the message label and the red X.
