@@ -20,16 +20,17 @@ public:
         info.cbSize = sizeof info;
         GetComboBoxInfo(hwnd_, &info);
         edit_ = info.hwndItem;
-        SetWindowSubclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
-        SetWindowSubclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     ~Win32ComboBoxPeer() override {
-        RemoveWindowSubclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1);
-        RemoveWindowSubclass(edit_, &Win32ComboBoxPeer::EditProc, 1);
+        Unsubclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1);
+        Unsubclass(edit_, &Win32ComboBoxPeer::EditProc, 1);
     }
 
     void SetBounds(const TRect& bounds) override {
         bounds_ = bounds;
+        boundsGiven_ = true;
         Place();
     }
 
@@ -113,13 +114,19 @@ private:
     };
 
     // The window's height given to a drop-down combo box is that of the field and the open list together;
-    // the field's own height follows from the font.
+    // the field's own height follows from the font. Nothing is placed before the bounds are given, nor
+    // placed again where it stands: each move also lays out the hidden list, a top-level window, which
+    // costs round trips to the window system (under Wine, to its server and to X).
     void Place() {
+        if (!boundsGiven_) return;
         const auto field = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         const auto item = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
         const int frame = 2 * GetSystemMetrics(SM_CYEDGE) + 2;
         const int listHeight = rows_ * item + 2;
         const int height = std::max(bounds_.Height, field + frame) + listHeight;
+        const RECT wanted{bounds_.Left, bounds_.Top, bounds_.Left + bounds_.Width, bounds_.Top + height};
+        if (EqualRect(&wanted, &placed_) != FALSE) return;
+        placed_ = wanted;
         SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
@@ -175,18 +182,20 @@ private:
             const bool printable = character >= 0x20 && character != 0x7F && !control;
             if (printable && peer->comboBox_.CharacterTyped(peer->TextBeforeSelection(), {&character, 1})) return 0;
         }
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return CallNextSubclass(hwnd, message, wParam, lParam);
     }
 
     static LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
         const Handling handling(*reinterpret_cast<Win32ComboBoxPeer*>(data));
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return CallNextSubclass(hwnd, message, wParam, lParam);
     }
 
     TComboBox& comboBox_;
     HWND edit_ = nullptr;
     TRect bounds_;
+    bool boundsGiven_ = false;
+    RECT placed_{};
     std::int32_t rows_ = 8;
     bool updating_ = false;
     int depth_ = 0;
