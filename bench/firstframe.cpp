@@ -386,6 +386,7 @@ private:
             t.mapTime = now;
         }
         windows_[window] = t;
+        Log(now, "create", window);
     }
 
     std::optional<std::string> Property(Window window, Atom property) {

@@ -20,6 +20,14 @@ function gzip(name, body, headers, request) {
 
 // Runs in the page before anything else: the time of the first frame painted once `ready()` holds.
 function watch(ready) {
+  // Chromium reports the first contentful paint a little after the frame; it may come later than ours.
+  window.__contentful = new Promise(resolve => {
+    new PerformanceObserver(list => {
+      const entry = list.getEntries().find(e => e.name === 'first-contentful-paint');
+      if (entry) resolve(entry.startTime);
+    }).observe({type: 'paint', buffered: true});
+    setTimeout(() => resolve(NaN), 3000);
+  });
   window.__painted = new Promise(resolve => {
     const check = () => {
       if (ready()) {
@@ -53,7 +61,7 @@ async function measure(browser, url, which) {
   const painted = await page.evaluate(() => window.__painted);
   const transferred = await page.evaluate(() => performance.getEntriesByType('navigation')
     .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
-  const fcp = await page.evaluate(() => performance.getEntriesByType('paint').find(e => e.name === 'first-contentful-paint')?.startTime ?? NaN);
+  const fcp = await page.evaluate(() => window.__contentful);
   await page.close();
   return {painted, transferred, fcp};
 }
@@ -84,7 +92,7 @@ function median(values) {
   for (const which of ['web', 'plain']) {
     summary[which] = {
       firstPaintMs: median(results[which].map(r => r.painted)),
-      firstContentfulPaintMs: median(results[which].map(r => r.fcp)),
+      firstContentfulPaintMs: median(results[which].map(r => r.fcp).filter(v => !Number.isNaN(v))) ?? NaN,
       transferredBytes: median(results[which].map(r => r.transferred)),
     };
   }
@@ -92,7 +100,8 @@ function median(values) {
   console.log('page    first paint of the window  first contentful paint  transferred (gzip)');
   for (const which of ['web', 'plain']) {
     const s = summary[which];
-    console.log(`${which.padEnd(8)}${s.firstPaintMs.toFixed(1).padStart(12)} ms${s.firstContentfulPaintMs.toFixed(1).padStart(22)} ms` +
+    const fcp = Number.isNaN(s.firstContentfulPaintMs) ? '-' : s.firstContentfulPaintMs.toFixed(1);
+    console.log(`${which.padEnd(8)}${s.firstPaintMs.toFixed(1).padStart(12)} ms${fcp.padStart(22)} ms` +
       `${String(s.transferredBytes).padStart(16)} B`);
   }
   console.log(`ratio of first paint, web / plain: ${(summary.web.firstPaintMs / summary.plain.firstPaintMs).toFixed(2)}`);

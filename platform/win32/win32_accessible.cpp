@@ -326,7 +326,7 @@ ComPtr<IAccessible> Make(Arguments&&... arguments) {
 }  // namespace
 
 AccessibleAnnotation::~AccessibleAnnotation() {
-    if (subclassed_) RemoveWindowSubclass(window_, &AccessibleAnnotation::WindowProc, 0);
+    if (subclassed_) Unsubclass(window_, &AccessibleAnnotation::WindowProc, 0);
     if (annotated_) {
         if (const ComPtr<IAccPropServices> services = PropertyServices()) {
             services->ClearHwndProps(window_, kClientObject, CHILDID_SELF, &PROPID_ACC_NAME, 1);
@@ -345,8 +345,7 @@ void AccessibleAnnotation::SetName(std::u16string_view name) {
         if (annotated) {
             annotated_ = true;
         } else {
-            subclassed_ = SetWindowSubclass(window_, &AccessibleAnnotation::WindowProc, 0,
-                                            reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+            subclassed_ = Subclass(window_, &AccessibleAnnotation::WindowProc, 0, reinterpret_cast<DWORD_PTR>(this));
         }
     }
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
@@ -364,7 +363,7 @@ LRESULT CALLBACK AccessibleAnnotation::WindowProc(HWND hwnd, UINT message, WPARA
             }
         }
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return CallNextSubclass(hwnd, message, wParam, lParam);
 }
 
 bool AnswerGetObject(HWND form, WPARAM wParam, LPARAM lParam, LRESULT& result) {

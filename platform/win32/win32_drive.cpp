@@ -4,6 +4,7 @@
 #include <wrl/client.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cwchar>
 #include <cstring>
 #include <utility>
@@ -131,8 +132,8 @@ int HighlightedItem(TControl& comboBox) {
 
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
+    // A control the form paints: the box the form paints it in.
     if (window == nullptr) {
-        // A control the form paints: where the form paints it.
         const auto* graphic = dynamic_cast<const win32::GraphicPeer*>(&control.Peer());
         return graphic != nullptr ? graphic->Bounds() : TRect{};
     }
@@ -223,14 +224,35 @@ Bitmap32 Grab(TForm& form) {
 }
 
 std::u16string ResolvedFamily(const TFont& font) {
+    // The family that the font file GDI picked names for itself (its "name" table, name 1 for Windows in
+    // US English): GetTextFace and the outline metrics give back the requested name even where a
+    // replacement (Wine's Fonts\Replacements, Windows' FontSubstitutes) draws another face.
     const win32::Font handle(font);
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, handle.Handle());
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
+    constexpr DWORD kNameTable = 'n' | 'a' << 8 | 'm' << 16 | 'e' << 24;
+    std::vector<std::uint8_t> table;
+    if (const DWORD size = GetFontData(dc, kNameTable, 0, nullptr, 0); size != GDI_ERROR && size != 0) {
+        table.resize(size);
+        if (GetFontData(dc, kNameTable, 0, table.data(), size) != size) table.clear();
+    }
     SelectObject(dc, previous);
     DeleteDC(dc);
-    return win32::FromWide(face, wcsnlen(face, LF_FACESIZE));
+
+    const auto word = [&table](std::size_t at) -> unsigned {
+        return at + 1 < table.size() ? static_cast<unsigned>(table[at] << 8 | table[at + 1]) : 0u;
+    };
+    const std::size_t count = word(2);
+    const std::size_t strings = word(4);
+    for (std::size_t record = 6; record < 6 + 12 * count; record += 12) {
+        if (word(record) != 3 || word(record + 4) != 0x409 || word(record + 6) != 1) continue;
+        const std::size_t length = word(record + 8);
+        const std::size_t offset = strings + word(record + 10);
+        std::u16string family;
+        for (std::size_t at = offset; at + 1 < offset + length; at += 2) family += static_cast<char16_t>(word(at));
+        return family;
+    }
+    return {};
 }
 
 namespace {

@@ -1,11 +1,114 @@
 #include "platform/win32/win32_support.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
+namespace {
+
+struct SubclassEntry {
+    SUBCLASSPROC procedure;
+    UINT_PTR id;
+    DWORD_PTR data;
+    bool removed = false;
+};
+
+// One subclassed window: its own procedure, the subclasses (the newest last) and, while a message is
+// being handled, the position of each subclass at work. Entries are only marked removed while a message
+// is being handled, so that positions stay valid; they go once the window is idle.
+struct SubclassChain {
+    WNDPROC original = nullptr;
+    std::vector<SubclassEntry> entries;
+    std::vector<std::size_t> running;
+};
+
+// Node-based: a chain stays where it is while others are added.
+std::unordered_map<HWND, SubclassChain>& Chains() {
+    static std::unordered_map<HWND, SubclassChain> chains;
+    return chains;
+}
+
+LRESULT CALLBACK ChainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Calls the newest live subclass below position `below`, or the window's own procedure.
+LRESULT CallBelow(HWND hwnd, SubclassChain& chain, std::size_t below, UINT message, WPARAM wParam, LPARAM lParam) {
+    while (below > 0) {
+        --below;
+        const SubclassEntry entry = chain.entries[below];
+        if (entry.removed) continue;
+        chain.running.push_back(below);
+        const LRESULT result = entry.procedure(hwnd, message, wParam, lParam, entry.id, entry.data);
+        chain.running.pop_back();
+        return result;
+    }
+    return CallWindowProcW(chain.original, hwnd, message, wParam, lParam);
+}
+
+// Drops what was removed; a chain with no subclass left gives the window its own procedure back, unless
+// someone subclassed it after us, in which case the chain stays and only passes messages on.
+void Tidy(HWND hwnd, SubclassChain& chain) {
+    if (!chain.running.empty()) return;
+    std::erase_if(chain.entries, [](const SubclassEntry& entry) { return entry.removed; });
+    if (!chain.entries.empty()) return;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != &ChainProcedure) return;
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain.original));
+    Chains().erase(hwnd);
+}
+
+LRESULT CALLBACK ChainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto found = Chains().find(hwnd);
+    if (found == Chains().end()) return DefWindowProcW(hwnd, message, wParam, lParam);
+    SubclassChain& chain = found->second;
+    const LRESULT result = CallBelow(hwnd, chain, chain.entries.size(), message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The handle may be reused for another window: nothing of this one may stay.
+        for (SubclassEntry& entry : chain.entries) entry.removed = true;
+    }
+    Tidy(hwnd, chain);
+    return result;
+}
+
+}  // namespace
+
+bool Subclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+    if (hwnd == nullptr || procedure == nullptr) return false;
+    auto& chains = Chains();
+    auto found = chains.find(hwnd);
+    if (found == chains.end()) {
+        SubclassChain chain;
+        chain.original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+        if (chain.original == nullptr) return false;
+        found = chains.emplace(hwnd, std::move(chain)).first;
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChainProcedure));
+    }
+    for (SubclassEntry& entry : found->second.entries) {
+        if (!entry.removed && entry.procedure == procedure && entry.id == id) {
+            entry.data = data;
+            return true;
+        }
+    }
+    found->second.entries.push_back({procedure, id, data});
+    return true;
+}
+
+void Unsubclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id) {
+    const auto found = Chains().find(hwnd);
+    if (found == Chains().end()) return;
+    for (SubclassEntry& entry : found->second.entries) {
+        if (entry.procedure == procedure && entry.id == id) entry.removed = true;
+    }
+    Tidy(hwnd, found->second);
+}
+
+LRESULT CallNextSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto found = Chains().find(hwnd);
+    if (found == Chains().end() || found->second.running.empty()) return DefWindowProcW(hwnd, message, wParam, lParam);
+    SubclassChain& chain = found->second;
+    return CallBelow(hwnd, chain, chain.running.back(), message, wParam, lParam);
+}
 
 std::u16string WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);

@@ -22,6 +22,14 @@ std::u16string WindowText(HWND hwnd);
 
 COLORREF ToColorRef(TColor color);
 
+// Subclassing with the signature of comctl32's SetWindowSubclass, DefSubclassProc and RemoveWindowSubclass,
+// its chains kept in this process: comctl32 finds a window's chain with GetProp on every message, which
+// Wine answers from its server, a round trip for each message to each subclassed control (a fifth of the
+// start-up under Wine went to it). UI thread only.
+bool Subclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+void Unsubclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id);
+LRESULT CallNextSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // A font object for the lifetime of its owner.
 class Font {
 public:

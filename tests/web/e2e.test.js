@@ -6,6 +6,7 @@
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const {after, before, describe, test} = require('node:test');
+const {decodePng} = require('./png');
 const {serve, launch} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
@@ -344,6 +345,81 @@ describe('results', () => {
     await page.click(BUTTON);
     assert.equal(await messageBox(page), null);
     assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+    await page.close();
+  });
+});
+
+// The client area of the window as the page draws it, pixel for pixel.
+async function grab(page, caption) {
+  const client = await page.$(`${frameOf(caption)}/div[@class="wf-client"]`);
+  return decodePng(Buffer.from(await client.screenshot({type: 'png'})));
+}
+
+describe('drawing', () => {
+  const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+  const RED = [255, 0, 0];
+  const inside = (r, x, y) => x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+
+  test('the prompt and the red X lie straight on the unscaled picture', async () => {
+    const page = await openProgram();
+    const image = await grab(page, MAIN);
+    assert.deepEqual([image.width, image.height], [700, 520]);
+    assert.deepEqual(image.at(2, 2), [0, 0, 0], 'the black field from the top-left corner');
+    assert.deepEqual(image.at(690, 515), [0, 0, 0]);
+    assert.ok(image.at(345, 345)[2] > 0x80, 'the cyan glow of the emblem');
+    // Pure red only in the X's label, the scroll-bar grey of the prompt only in its own.
+    const x = {left: 648, top: 440, width: 31, height: 60};
+    const prompt = {left: 169, top: 16, width: 384, height: 40};
+    let red = 0;
+    let grey = 0;
+    for (let py = 0; py < image.height; ++py) {
+      for (let px = 0; px < image.width; ++px) {
+        const c = image.at(px, py);
+        if (same(c, RED)) {
+          ++red;
+          assert.ok(inside(x, px, py), `red at ${px},${py}`);
+        }
+        if (same(c, [200, 200, 200]) && !inside({left: 100, top: 70, width: 530, height: 100}, px, py)) {
+          ++grey;
+          assert.ok(inside(prompt, px, py), `grey at ${px},${py}`);
+        }
+        // No background of their own: the black picture and shades of their text's colour only.
+        if (inside(prompt, px, py)) assert.ok(c[0] === c[1] && c[1] === c[2] && c[0] <= 200, `prompt ${c} at ${px},${py}`);
+        if (inside(x, px, py)) assert.ok(c[1] === 0 && c[2] === 0, `X ${c} at ${px},${py}`);
+      }
+    }
+    assert.ok(red > 50, `${red} red pixels`);
+    assert.ok(grey > 50, `${grey} grey pixels`);
+    await page.close();
+  });
+
+  test('the longest message wraps inside its label on the teal window, nothing of it below', async () => {
+    const page = await openProgram();
+    await typeInto(page, DAY, '31');
+    await typeInto(page, MONTH, 'д');
+    await typeInto(page, YEAR, '1999');
+    await page.click(BUTTON);
+    assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}8.`));
+    const image = await grab(page, RESULT);
+    assert.deepEqual([image.width, image.height], [521, 395]);
+    const label = {left: 24, top: 24, width: 473, height: 298};
+    const x = {left: 466, top: 328, width: 31, height: 60};
+    const teal = [0, 128, 128];
+    let lines = 0;
+    let inText = false;
+    for (let py = 0; py < image.height; ++py) {
+      let text = false;
+      for (let px = 0; px < image.width; ++px) {
+        const c = image.at(px, py);
+        if (same(c, teal) || inside(x, px, py)) continue;
+        assert.ok(inside(label, px, py), `text at ${px},${py}`);
+        text = true;
+      }
+      if (text && !inText) ++lines;
+      inText = text;
+    }
+    // 276 characters in 473 pixels at 27 px: several lines, cut at the label's foot.
+    assert.ok(lines >= 6, `${lines} lines`);
     await page.close();
   });
 });

@@ -1,14 +1,16 @@
 #!/bin/sh
-# The resource script compiles, and the result holds the MAINICON group (32 x 32 and 16 x 16, 16 colours)
-# and the manifest as RT_MANIFEST 1.
-# usage: check_resources.sh <magicnumber.rc> <work-folder>
+# The resource script compiles, and the result holds the MAINICON group (32 x 32 and 16 x 16, 16 colours),
+# the manifest as RT_MANIFEST 1, and the version block with the project's version and the Russian name.
+# usage: check_resources.sh <magicnumber.rc> <work-folder> <folder of magicnumber_version.h> <version X.Y.Z>
 set -eu
 rc=$1
 work=$2
+version_dir=$3
+version=$4
 mkdir -p "$work"
 windres=x86_64-w64-mingw32-windres
 
-"$windres" -I "$(dirname "$rc")" "$rc" -O coff -o "$work/magicnumber.res.o"
+"$windres" -I "$(dirname "$rc")" -I "$version_dir" "$rc" -O coff -o "$work/magicnumber.res.o"
 x86_64-w64-mingw32-objdump -h "$work/magicnumber.res.o" | grep -q '\.rsrc' || { echo "FAIL: no .rsrc section"; exit 1; }
 "$windres" -i "$work/magicnumber.res.o" -O rc -o "$work/decompiled.rc"
 
@@ -27,4 +29,14 @@ expect "16 x 16, 16 colours, 4 bits" '"\020\020\020\000", 1, 4,'
 expect "manifest resource 1" '1 24 /* RT_MANIFEST */'
 expect "manifest text" 'name=""Microsoft.Windows.Common-Controls""'
 expect "manifest execution level" 'level=""asInvoker""'
+numbers="$(echo "$version" | sed 's/\./, /g'), 0"
+expect "file version $version" "FILEVERSION $numbers"
+expect "product version $version" "PRODUCTVERSION $numbers"
+expect "version texts" "VALUE \"FileVersion\", \"$version\""
+expect "version texts" "VALUE \"ProductVersion\", \"$version\""
+# «Магическое число» in UTF-16, as the decompiler escapes it
+name='L"\x041c\x0430\x0433\x0438\x0447\x0435\x0441\x043a\x043e\x0435 \x0447\x0438\x0441\x043b\x043e"'
+expect "Russian file description" "VALUE \"FileDescription\", $name"
+expect "Russian product name" "VALUE \"ProductName\", $name"
+expect "Russian, Unicode string table" 'BLOCK "041904B0"'
 exit $status
