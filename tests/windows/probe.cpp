@@ -4,7 +4,8 @@
 //   probe frame TITLE             the window's frame on the screen: left top right bottom, and its state
 //                                 ("normal", "minimised", "maximised")
 //   probe above TITLE             the titles of the visible top-level windows above it, top first
-//   probe raise TITLE             puts the window on top without activating it, as a window manager would
+//   probe raise TITLE OVER        puts the window right above the window OVER, without activating it, as a
+//                                 window manager keeps an owned window in front of its owner
 //   probe window TITLE            client size, frame style, owner and taskbar style of the window
 //   probe field TITLE N           the text in the N-th (from 0) editable list of the window
 //   probe fields TITLE            the texts of all its editable lists, one a line
@@ -197,8 +198,11 @@ int Run(const std::vector<std::wstring>& args) {
         for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
             if (IsWindowVisible(above) != FALSE) Print(Text(above));
         }
-    } else if (command == L"raise") {
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else if (command == L"raise" && args.size() > 2) {
+        const HWND over = TopLevel(args[2].c_str());
+        if (over == nullptr) return 1;
+        const HWND above = GetWindow(over, GW_HWNDPREV);
+        SetWindowPos(hwnd, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (command == L"window") {
         RECT client{};
         GetClientRect(hwnd, &client);
