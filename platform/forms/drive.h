@@ -35,10 +35,10 @@ void CommitText(TControl& control, std::u16string_view text);
 bool HasFocus(TControl& control);
 // The item a combo box's list has highlighted, as the toolkit holds it; -1 for none.
 int HighlightedItem(TControl& comboBox);
-// What the toolkit shows of a control with a window of its own (a picker, a button), read from the toolkit
-// and not from the form layer's copy: its bounds in the form's client coordinates, the character height
-// in pixels of the font it draws its text in, and for a drop-down list the rows its open list shows at
-// once (the list is opened and closed again).
+// What the toolkit shows of a control, read from the toolkit and not from the form layer's copy: its bounds
+// in the form's client coordinates (also of a control the form paints); of a control with a window of its
+// own (a picker, a button) the character height in pixels of the font it draws its text in; and for a
+// drop-down list the rows its open list shows at once (the list is opened and closed again).
 TRect ShownBounds(TControl& control);
 std::int32_t ShownFontHeight(TControl& control);
 std::u16string ShownFontFamily(TControl& control);

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -47,6 +48,19 @@ bool DisplayAvailable() {
         if (value != nullptr && *value != '\0') return true;
     }
     return false;
+}
+
+// The first OK button's icon, kept for every later box; its pixmaps go before the application object.
+QIcon OkButtonIcon(const QIcon& first) {
+    static QIcon* kept = nullptr;
+    if (kept == nullptr) {
+        kept = new QIcon(first);
+        qAddPostRoutine([] {
+            delete kept;
+            kept = nullptr;
+        });
+    }
+    return *kept;
 }
 
 class QtApplicationPeer final : public backend::ApplicationPeer {
@@ -113,6 +127,12 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
                     qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
                     request.Owner != nullptr ? qt::WidgetOf(request.Owner->Peer()) : nullptr);
     box.setTextFormat(Qt::PlainText);
+    // The style gives every new OK button an icon of its own, and the pixmap cache keeps what was painted
+    // with it, keyed by the icon, up to the cache's limit of 10 MiB: the program grew by some 1.8 KiB with
+    // each error box. Every box's button shows the first one's icon instead, the same picture.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
+        ok->setIcon(qt::OkButtonIcon(ok->icon()));
+    }
     box.exec();
 }
 

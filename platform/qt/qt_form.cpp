@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -15,7 +17,9 @@ namespace {
 
 class FormWidget final : public QWidget {
 public:
-    explicit FormWidget(TForm& form) : form_(form) {}
+    FormWidget(TForm& form, bool owned) : form_(form), owned_(owned) {}
+
+    bool Owned() const { return owned_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -43,12 +47,32 @@ protected:
 
 private:
     TForm& form_;
+    bool owned_;
 };
+
+// A screen reader announces a window that comes up by its role: the main window is a frame, a window it
+// owns a dialog, whose text is read out with its title. To the toolkit a plain top-level widget is a
+// filler, which nothing announces.
+class FormAccessible final : public QAccessibleWidget {
+public:
+    explicit FormAccessible(FormWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<const FormWidget*>(widget())->Owned() ? QAccessible::Dialog : QAccessible::Window;
+    }
+};
+
+QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object) {
+    auto* form = dynamic_cast<FormWidget*>(object);
+    return form != nullptr ? new FormAccessible(form) : nullptr;
+}
 
 class QtFormPeer final : public backend::FormPeer {
 public:
     QtFormPeer(TForm& form, backend::FormPeer* owner)
-        : widget_(form), owner_(owner != nullptr ? WidgetOf(*owner) : nullptr) {
+        : widget_(form, owner != nullptr), owner_(owner != nullptr ? WidgetOf(*owner) : nullptr) {
+        static const bool factoryInstalled = (QAccessible::installFactory(FormAccessibleFactory), true);
+        static_cast<void>(factoryInstalled);
         widget_.setAutoFillBackground(true);
         // Qt's X11 backend writes the transient-for hint for dialogs only; the title bar keeps every button.
         if (owner_ != nullptr) {

@@ -6,13 +6,19 @@ presses keys (Tab, Enter, Escape, arrows, Backspace, Delete, digits, Latin and C
 then selects a picker's text and types a long string over it. It never closes the birth-date window: no
 Alt (so no Alt+F4 and no window menu), no clicks on title bars, none on that window's red "X".
 
-Every --check events a checkpoint types a random date into the three pickers itself, presses the button and
+Now and then, at random moments, the soak presses the button with whatever the random input left in the fields.
+It reads what the three fields show first, as a user would copy it (a click into each, Ctrl+A, Ctrl+C), and
+requires the outcome those texts call for: a field that names no item counts as none, no year gives the error box,
+anything else the message of the digit of the date the fields name. Every --check events a checkpoint types a random date into the three pickers itself, presses the button and
 requires the result window to show, pixel for pixel, the reference picture of the digit that an independent
 calculation here expects. The nine references are made at the start from dates chosen the same way and must
 all differ. A checkpoint that gets no result window, or no picture at all, within a few seconds is a hang.
 After every event a probe (xping: a _NET_WM_PING, which the program answers from its event loop) must be
 answered within --probe-limit seconds, or the program hangs.
-Memory: VmRSS after the first 1000 events against VmHWM at the end.
+Memory: VmRSS after the first 10,000 events (half the run when it is shorter) against the highest VmRSS seen
+from then on, every 1000 events and at the end: it may grow by at most --memory-growth KiB (1 MiB), which one
+leaked allocation of a few dozen bytes per event would exceed on a 100,000-event run. Runs of fewer than 2000
+events report memory without judging it.
 """
 
 import argparse
@@ -30,12 +36,19 @@ MONTHS = ["Январь", "Февраль", "Март", "Апрель", "Май"
           "Ноябрь", "Декабрь"]
 # Client coordinates of the birth-date window: pickers (x, width, rows of the open list), button, red X.
 PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
-PICKER_TOP, PICKER_HEIGHT = 72, 32
+PICKER_TOP, PICKER_HEIGHT = 72, 37
 BUTTON = (120, 128, 465, 41)
 MAIN_X = (648, 440, 31, 60)
 # Result window: the message label and the red X.
 LABEL = (24, 24, 473, 298)
 RESULT_X = (466, 328, 31, 60)
+
+DAYS = [str(d) for d in range(1, 32)]
+YEARS = [str(y) for y in range(1900, 2051)]
+# The clipboard's content while a field is copied: Ctrl+C copies nothing from an empty field.
+NOTHING_COPIED = "soak: nothing copied"
+# The share of events after which the button is pressed and judged by what the fields show.
+JUDGED_PRESSES = 0.005
 
 KEYS = ["Tab", "shift+Tab", "Return", "Escape", "Up", "Down", "Left", "Right", "Home", "End", "BackSpace",
         "Delete", "space", "ctrl+a", "Page_Up", "Page_Down"]
@@ -46,6 +59,23 @@ def magic_number(day, month, year):
     """The repeated digit sum of the date, as a digital root."""
     total = sum(int(c) for c in f"{day}{month}{year}")
     return 1 + (total - 1) % 9
+
+
+def named_item(items, text):
+    """The item a field's text names: the first equal to it, ignoring case; None when no item is."""
+    return next((i for i, item in enumerate(items) if item.lower() == text.lower()), None)
+
+
+def digit_of(day, month, year):
+    """The digit for the items the fields name (indexes, None for none); no day or month adds nothing."""
+    digits = "".join(str(i + 1) for i in (day, month) if i is not None) + YEARS[year]
+    return 1 + (sum(int(c) for c in digits) - 1) % 9
+
+
+def clipboard():
+    out = subprocess.run(["xclip", "-out", "-selection", "clipboard", "-target", "UTF8_STRING"],
+                         capture_output=True, timeout=10)
+    return out.stdout.decode("utf-8", "replace") if out.returncode == 0 else None
 
 
 def xdotool(*args):
@@ -154,6 +184,7 @@ class Soak:
         self.references = {}
         self.boxes = 0
         self.checkpoints = 0
+        self.judged = 0
         self.probe = None
 
     # --- the program and its windows
@@ -328,7 +359,13 @@ class Soak:
             x, y, _ = client_origin(self.result)
             self.result_origin = (x, y)
         else:
-            self.wait_for(self.result_visible, 5, "the result window")
+            try:
+                self.wait_for(self.result_visible, 5, "the result window")
+            except Failure:
+                if self.alive() and visible_windows("magicnumber"):
+                    raise Failure(f"{day} {MONTHS[month - 1]} {year} typed, and an error box came instead of "
+                                  "the result window")
+                raise
             x, y, _ = client_origin(self.result)
             if (x, y) != self.result_origin:
                 raise Failure(f"the result window moved from {self.result_origin} to {(x, y)}")
@@ -351,8 +388,11 @@ class Soak:
 
     def checkpoint(self):
         day, month, year = self.rng.randint(1, 31), self.rng.randint(1, 12), self.rng.randint(1900, 2050)
-        expected = magic_number(day, month, year)
         self.show(day, month, year)
+        self.expect_message(magic_number(day, month, year), f"{day} {MONTHS[month - 1]} {year}")
+        self.checkpoints += 1
+
+    def expect_message(self, expected, date):
         seen = []
 
         def matches():
@@ -365,9 +405,61 @@ class Soak:
             shown = [d for d, picture in self.references.items() if picture == seen[-1]]
             saved = os.path.join(self.args.out, "soak-failure.png")
             pixels.read_ppm(self.shot_path).write_png(saved)
-            raise Failure(f"{day} {MONTHS[month - 1]} {year}: expected {expected}, the window shows "
-                          f"{shown[0] if shown else 'no known message'} (screen: {saved})")
-        self.checkpoints += 1
+            fields = ""
+            if self.alive():
+                # What the fields show tells a fault in the program from keys that reached them otherwise.
+                try:
+                    self.settle()
+                    fields = "; the fields show " + ", ".join(repr(self.field_text(p)) for p in PICKERS)
+                except Failure as reading:
+                    fields = f"; the fields could not be read ({reading})"
+            raise Failure(f"{date}: expected {expected}, the window shows "
+                          f"{shown[0] if shown else 'no known message'}{fields} (screen: {saved})")
+
+    def barrier(self):
+        """Returns once the program has handled every event sent before: it answers the probe after them."""
+        if self.probe.answer_ms(self.main) is None:
+            raise Failure(f"hang: no answer to the probe within {self.args.probe_limit:g} s")
+
+    def field_text(self, picker):
+        px, _, _ = picker
+        holder = subprocess.Popen(["xclip", "-quiet", "-in", "-selection", "clipboard", "-target", "UTF8_STRING"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            holder.stdin.write(NOTHING_COPIED.encode())
+            holder.stdin.close()
+            self.wait_for(lambda: clipboard() == NOTHING_COPIED, 5, "the clipboard held by xclip")
+            xdotool("mousemove", *self.main_point(px + 20, PICKER_TOP + PICKER_HEIGHT // 2), "click", 1,
+                    "key", "ctrl+a", "ctrl+c")
+            self.barrier()
+            text = clipboard()
+        finally:
+            if holder.poll() is None:
+                holder.kill()
+            holder.wait()
+        if text is None:
+            raise Failure("the clipboard could not be read")
+        return "" if text == NOTHING_COPIED else text
+
+    def judged_press(self):
+        """Presses the button with what the random input left in the fields, and judges what comes by them."""
+        self.settle()
+        texts = [self.field_text(picker) for picker in PICKERS]
+        day, month, year = (named_item(items, text) for items, text in zip([DAYS, MONTHS, YEARS], texts))
+        bx, by, bw, bh = BUTTON
+        xdotool("mousemove", *self.main_point(bx + self.rng.randrange(bw), by + self.rng.randrange(bh)), "click", 1)
+        shown = "the fields show " + ", ".join(repr(t) for t in texts)
+        if self.args.progress:
+            print(f"  judged press: {shown}", flush=True)
+        if year is None:
+            self.wait_for(lambda: visible_windows("magicnumber"), 5, f"the error box ({shown}: no year)")
+            if self.result_visible():
+                raise Failure(f"{shown}: no year, yet the result window came up")
+            self.dismiss_boxes()
+        else:
+            self.wait_for(self.result_visible, 5, f"the result window ({shown})")
+            self.expect_message(digit_of(day, month, year), shown)
+        self.judged += 1
 
     # --- the run
 
@@ -375,7 +467,8 @@ class Soak:
         started = time.monotonic()
         self.start()
         self.make_references()
-        rss_1000 = None
+        settled_at = min(10000, self.args.events // 2)
+        rss_settled = rss_high = None
         self.probe = Probe(self.args.ping, self.args.probe_limit)
         for n in range(1, self.args.events + 1):
             self.random_event()
@@ -387,16 +480,22 @@ class Soak:
                 if not self.alive():
                     raise Failure(f"crash: the program ended after event {n}")
                 self.dismiss_boxes()
+            if self.rng.random() < JUDGED_PRESSES:
+                self.judged_press()
             if n % self.args.check == 0:
                 self.checkpoint()
-            if n == min(1000, self.args.events):
-                rss_1000 = kib(proc_status(self.program.pid)["VmRSS"])
+            if n == settled_at:
+                rss_settled = rss_high = kib(proc_status(self.program.pid)["VmRSS"])
+            elif n > settled_at and n % 1000 == 0:
+                rss_high = max(rss_high, kib(proc_status(self.program.pid)["VmRSS"]))
             if n % 1000 == 0 and self.args.progress:
                 status = proc_status(self.program.pid)
-                print(f"  {n} events, {self.checkpoints} checkpoints right, VmRSS {kib(status['VmRSS']) / 1024:.1f} MiB, "
+                print(f"  {n} events, {self.checkpoints} checkpoints and {self.judged} judged presses right, VmRSS {kib(status['VmRSS']) / 1024:.1f} MiB, "
                       f"VmHWM {kib(status['VmHWM']) / 1024:.1f} MiB, {time.monotonic() - started:.0f} s", flush=True)
         self.checkpoint()
-        peak = kib(proc_status(self.program.pid)["VmHWM"])
+        status = proc_status(self.program.pid)
+        rss_high = max(rss_high, kib(status["VmRSS"]))
+        peak = kib(status["VmHWM"])
         # The birth-date window's red X ends the program, with status 0.
         self.settle()
         xdotool("mousemove", *[o + c + s // 2 for o, c, s in zip(self.main_origin, MAIN_X[:2], MAIN_X[2:])],
@@ -407,15 +506,18 @@ class Soak:
             raise Failure("the program did not end on its red X")
         elapsed = time.monotonic() - started
         print(f"events {self.args.events}, seed {self.args.seed}, checkpoints {self.checkpoints} right, "
+              f"presses judged by the fields {self.judged} right, "
               f"error boxes answered {self.boxes}, crashes 0, hangs 0, exit status {status}")
-        print(f"VmRSS after 1000 events {rss_1000 / 1024:.1f} MiB, peak VmHWM {peak / 1024:.1f} MiB, "
-              f"{elapsed:.0f} s")
+        growth = rss_high - rss_settled
+        print(f"VmRSS after {settled_at} events {rss_settled / 1024:.1f} MiB, highest after it "
+              f"{rss_high / 1024:.1f} MiB (+{growth} KiB), peak VmHWM {peak / 1024:.1f} MiB, {elapsed:.0f} s")
         print(self.probe.summary())
         if status != 0:
             raise Failure(f"exit status {status}")
-        bound = max(rss_1000 + 10 * 1024, rss_1000 * 1.1)
-        if self.args.memory_bound and peak > bound:
-            raise Failure(f"memory grew: peak {peak} KiB against {rss_1000} KiB after 1000 events")
+        # Shorter runs cannot tell growth from the first use of each part of the windows.
+        if self.args.memory_bound and self.args.events >= 2000 and growth > self.args.memory_growth:
+            raise Failure(f"memory grew: VmRSS {rss_high} KiB against {rss_settled} KiB after {settled_at} events, "
+                          f"more than {self.args.memory_growth} KiB")
 
     def stop(self):
         if self.probe is not None:
@@ -436,6 +538,8 @@ def main():
     parser.add_argument("--out", default=".")
     parser.add_argument("--no-memory-bound", dest="memory_bound", action="store_false",
                         help="report memory but judge nothing (sanitizer builds keep freed memory)")
+    parser.add_argument("--memory-growth", type=int, default=1024,
+                        help="KiB that VmRSS may grow by after the first 10,000 events (or half the run)")
     parser.add_argument("--progress", action="store_true")
     args = parser.parse_args()
     if args.seed is None:

@@ -140,6 +140,21 @@ xdotool key shift+Tab Return
 grab_result three-again
 expect_result "29 Сентябрь 1999" 3
 
+# With the result window open, no year: the box keeps the whole program from input while it shows. By the
+# keyboard, as the result window covers the pickers: from the button, Tab reaches the year.
+click $((ox + 40)) $((oy + 30))
+xdotool key Tab
+xdotool type --delay 50 x
+xdotool key Tab Tab Tab space
+sleep 0.3
+wait_for P box magicnumber >/dev/null || fail "no error box for the year x"
+expect "while the box shows, the result window takes no input either" 0 "$(P enabled Form2)"
+xdotool key Return
+sleep 0.3
+expect "after OK the result window takes input again, still showing its text" "1 1" \
+    "$(P enabled Form2) $(P visible Form2)"
+expect_result "the result window after the error" 3
+
 differ() { [[ $(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1) != 0 ]]; }
 differ three two && differ two one && differ three one && echo "ok: results 3, 2, 1 differ" ||
     fail "the result window shows the same for different numbers"

@@ -1,10 +1,12 @@
 // Looks at the running program's windows from another Windows process, as the end-to-end tests need:
 //   probe origin TITLE            client area's top-left corner on the screen
 //   probe visible TITLE           1 when a visible top-level window has that title, else 0
+//   probe enabled TITLE           1 when that window takes input, else 0
 //   probe frame TITLE             the window's frame on the screen: left top right bottom, and its state
 //                                 ("normal", "minimised", "maximised")
 //   probe above TITLE             the titles of the visible top-level windows above it, top first
-//   probe raise TITLE             puts the window on top without activating it, as a window manager would
+//   probe raise TITLE OVER        puts the window right above the window OVER, without activating it, as a
+//                                 window manager keeps an owned window in front of its owner
 //   probe window TITLE            client size, frame style, owner and taskbar style of the window
 //   probe field TITLE N           the text in the N-th (from 0) editable list of the window
 //   probe fields TITLE            the texts of all its editable lists, one a line
@@ -187,6 +189,8 @@ int Run(const std::vector<std::wstring>& args) {
         POINT origin{0, 0};
         ClientToScreen(hwnd, &origin);
         Print(std::to_wstring(origin.x) + L" " + std::to_wstring(origin.y));
+    } else if (command == L"enabled") {
+        Print(IsWindowEnabled(hwnd) != FALSE ? L"1" : L"0");
     } else if (command == L"frame") {
         RECT frame{};
         GetWindowRect(hwnd, &frame);
@@ -197,8 +201,11 @@ int Run(const std::vector<std::wstring>& args) {
         for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
             if (IsWindowVisible(above) != FALSE) Print(Text(above));
         }
-    } else if (command == L"raise") {
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else if (command == L"raise" && args.size() > 2) {
+        const HWND over = TopLevel(args[2].c_str());
+        if (over == nullptr) return 1;
+        const HWND above = GetWindow(over, GW_HWNDPREV);
+        SetWindowPos(hwnd, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (command == L"window") {
         RECT client{};
         GetClientRect(hwnd, &client);

@@ -12,10 +12,10 @@ fields, before anything is retyped: the result must be the one the three fields 
 a field that names no item counting as none (no year: the error box). Then it types a random date into the
 pickers and requires that date's digit. Results are read from the result window's label, digit and text.
 After every event the program's window must answer a message within a second (else it hangs), and the
-program must still run (else it crashed). Memory: the working set after 10,000 events (half the run when
-it is shorter) against the highest seen from then on, every 1000 events and at the end; it may grow by at
-most --memory-growth KiB (1 MiB), which one leaked allocation of a few dozen bytes per event would pass on
-a 100,000-event run.
+program must still run (else it crashed). Memory: the working set, sampled after every checkpoint; from
+event 10,000 (half the run when it is shorter) to the end it may grow by at most --memory-growth KiB
+(1 MiB; medians of five samples at either end), which one leaked allocation of a few dozen bytes per event
+would pass on a 100,000-event run.
 
 usage: soak.py --program EXE --probe PROBE [--events N] [--seed N] [--check N] [--progress]
 (inside a session of wine-session.sh)
@@ -25,6 +25,7 @@ import argparse
 import importlib.util
 import os
 import random
+import statistics
 import subprocess
 import sys
 import time
@@ -63,6 +64,7 @@ class Soak:
         self.beginnings = w.interpretations()
         self.boxes = 0
         self.restacked = 0
+        self.retyped = 0
         self.checkpoints = 0
         self.memory = []
 
@@ -130,7 +132,7 @@ class Soak:
         """Wine without a window manager lets a click on the birth-date window bury the result window it
         owns; Windows, and a window manager honouring the ownership, keep it in front. Done here as they do."""
         if self.result_visible() and w.RESULT_TITLE not in (self.probe.ask("above", w.MAIN_TITLE) or []):
-            self.probe.ask("raise", w.RESULT_TITLE)
+            self.probe.ask("raise", w.RESULT_TITLE, w.MAIN_TITLE)
             self.restacked += 1
 
     def safe_click(self, sx, sy, button=1):
@@ -222,6 +224,7 @@ class Soak:
             if not self.result_visible():
                 return True
             self.dismiss_boxes()
+            self.keep_result_in_front()
             x, y, width, height = w.RESULT_X
             w.xdotool("mousemove", self.result_origin[0] + x + width // 2, self.result_origin[1] + y + height // 2,
                       "click", 1)
@@ -271,13 +274,23 @@ class Soak:
         self.settle()
 
         day, month, year = self.rng.randint(1, 31), self.rng.randint(1, 12), self.rng.randint(1900, 2050)
-        for (px, _, _), text in zip(w.PICKERS, [str(day), w.MONTHS[month - 1], str(year)]):
-            sx, sy = self.main_point(px + 20, w.PICKER_TOP + w.PICKER_HEIGHT // 2)
-            w.xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
-        fields = self.quiet()
+        texts = [str(day), w.MONTHS[month - 1], str(year)]
+        # xdotool switches the keyboard group for each Cyrillic letter, and Wine now and then reads a key
+        # in the Latin group ("Янваhm"): what did not arrive as typed is typed again.
+        for attempt in range(3):
+            for (px, _, _), text, shown in zip(w.PICKERS, texts, self.probe.fields() if attempt else ["", "", ""]):
+                if attempt and shown == text:
+                    continue
+                if attempt:
+                    self.retyped += 1
+                sx, sy = self.main_point(px + 20, w.PICKER_TOP + w.PICKER_HEIGHT // 2)
+                w.xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
+            fields = self.quiet()
+            if fields == texts:
+                break
         wanted = w.magic_number(day, month, year)
-        if w.expected_digit(fields) != wanted:
-            raise Failure(f"typed {day} {w.MONTHS[month - 1]} {year}, the fields show {fields}")
+        if fields != texts:
+            raise Failure(f"typed {day} {w.MONTHS[month - 1]} {year} three times, the fields show {fields}")
         self.judge(wanted, self.press_and_read(), f"{day} {w.MONTHS[month - 1]} {year}")
         self.checkpoints += 1
 
@@ -287,7 +300,6 @@ class Soak:
         started = time.monotonic()
         self.start()
         base_at = min(10000, self.args.events // 2)
-        base = None
         for n in range(1, self.args.events + 1):
             self.random_event()
             answer = self.probe.ask("ping", w.MAIN_TITLE)
@@ -302,19 +314,13 @@ class Soak:
                 self.dismiss_boxes()
             if n % self.args.check == 0:
                 self.checkpoint()
-            if n == base_at:
-                base = self.working_set()
-            if n % 1000 == 0:
-                ws = self.working_set()
-                if base is not None and n > base_at:
-                    self.memory.append(ws)
-                if self.args.progress:
-                    print(f"  {n} events, {self.checkpoints} checkpoints right, working set {ws / 1024:.1f} MiB, "
-                          f"{time.monotonic() - started:.0f} s", flush=True)
+                # Sampled in the same state each time: right after a checkpoint's result.
+                self.memory.append((n, self.working_set()))
+            if n % 1000 == 0 and self.args.progress:
+                print(f"  {n} events, {self.checkpoints} checkpoints right, working set "
+                      f"{self.working_set() / 1024:.1f} MiB, {time.monotonic() - started:.0f} s", flush=True)
         self.checkpoint()
-        end = self.working_set()
-        self.memory.append(end)
-        peak = int(self.probe.ask("memory", w.MAIN_TITLE)[0].split()[1])
+        self.memory.append((self.args.events, self.working_set()))
         # The birth-date window's red X ends the program.
         self.settle()
         x, y, width, height = w.MAIN_X
@@ -323,14 +329,22 @@ class Soak:
             status = self.program.wait(20)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end on its red X")
-        growth = max(self.memory) - base
+        # The working set moves by some hundred KiB from one sample to the next (Wine's heap gives pages back
+        # and takes them again): the median of the first five samples from event base_at on against that of
+        # the last five, and the highest after base_at, reported.
+        later = [ws for n, ws in self.memory if n >= base_at]
+        base, end = statistics.median(later[:5]), statistics.median(later[-5:])
+        growth = int(end - base)
         print(f"events {self.args.events}, seed {self.args.seed}, checkpoints {self.checkpoints} right "
               f"(each: the fields as random input left them, then a typed date), error boxes answered "
-              f"{self.boxes}, result window put back in front {self.restacked} times, crashes 0, hangs 0, "
+              f"{self.boxes}, result window put back in front {self.restacked} times, fields typed again "
+              f"{self.retyped} times, crashes 0, hangs 0, "
               f"exit status {status}")
-        print(f"working set after {base_at} events {base / 1024:.1f} MiB, at the end {end / 1024:.1f} MiB, "
-              f"highest from then on {max(self.memory) / 1024:.1f} MiB (growth {growth} KiB), peak {peak / 1024:.1f} MiB, "
+        print(f"working set from event {base_at} {base / 1024:.1f} MiB, at the end {end / 1024:.1f} MiB "
+              f"(growth {growth} KiB), highest from event {base_at} on {max(later) / 1024:.1f} MiB, "
               f"{time.monotonic() - started:.0f} s")
+        if self.args.progress:
+            print("working set after each checkpoint, KiB: " + " ".join(f"{n}:{ws}" for n, ws in self.memory))
         if status != 0:
             raise Failure(f"exit status {status}")
         if growth > self.args.memory_growth:
@@ -365,8 +379,7 @@ def main():
         screen = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"windows-soak-{args.seed}.png")
         subprocess.run(["import", "-window", "root", screen], check=False)
         print(f"the screen at the failure: {screen}", file=sys.stderr)
-        print(f"seed {args.seed}, checkpoints right {soak.checkpoints}, crashes "
-              f"{int(soak.program is not None and soak.program.poll() is not None)}", file=sys.stderr)
+        print(f"seed {args.seed}, checkpoints right {soak.checkpoints}", file=sys.stderr)
         return 1
     finally:
         soak.stop()
