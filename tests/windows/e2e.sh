@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year
 # (modal, owned by the birth-date window), type-ahead (Cyrillic included), results for four dates with
-# each digit and text read back, the result window active with the focus when it first shows, the result
-# window's "X", the main "X"; the title of a copy named in Polish and Greek capitals; and the test build
-# with a damaged background picture (magicnumber_damaged.exe beside the program).
+# each digit and text read back (the last one pressed by Return on the focused button), the result window
+# active with the focus when it first shows, the result window's "X", the main "X"; the title of a copy
+# named in Polish and Greek capitals; and the test build with a damaged background picture
+# (magicnumber_damaged.exe beside the program).
 # Windows-side facts (texts of fields, labels and boxes, window styles, focus, loaded modules) come from
 # probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
@@ -133,8 +134,9 @@ button
 grab_result one
 expect_result "19 Ноябрь 1987" 1
 close_result
+# The keyboard on the button: Shift+Tab from the year field reaches it, Return presses it.
 pick 0 29; pick 1 "С"; pick 2 1999
-button
+xdotool key shift+Tab Return
 grab_result three-again
 expect_result "29 Сентябрь 1999" 3
 
