@@ -580,10 +580,18 @@ class WebButton extends WebControl {
 class WebImage extends WebControl {
   constructor(form, target) {
     super(form, target, el('div', 'wf-image'));
+    // Empty until the picture is drawn.
     this.canvas = el('canvas', '', this.element);
+    this.canvas.width = 0;
+    this.canvas.height = 0;
     this.canvas.setAttribute('aria-hidden', 'true');
     // Behind every other control of the window.
     form.client.insertBefore(this.element, form.client.firstChild);
+  }
+
+  // The picture is asked for once the page has painted the window: a frame, then a task after it.
+  decodeLater() {
+    requestAnimationFrame(() => setTimeout(() => this.form.forms.dispatch(this.target, 'decode'), 0));
   }
 
   setPicture(width, height, rgba) {

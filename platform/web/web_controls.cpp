@@ -1,4 +1,8 @@
+#include <exception>
+#include <utility>
 #include <vector>
+
+#include "platform/forms/application.h"
 
 #include "platform/forms/button.h"
 #include "platform/forms/combobox.h"
@@ -89,6 +93,28 @@ public:
         }
         element_.call<void>("setPicture", picture.Width, picture.Height, BytesView(rgba));
     }
+
+    // As a browser draws a page's images: the window is painted first, its picture is decoded and drawn a
+    // frame later ("decode" comes back once the page has painted). The program shows sooner, and a picture
+    // that cannot be decoded still fails the start-up through the same error report.
+    void DecodePicture(std::function<Bitmap32()> decode) override {
+        decode_ = std::move(decode);
+        element_.call<void>("decodeLater");
+    }
+
+    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind != "decode" || !decode_) return false;
+        const std::function<Bitmap32()> decode = std::exchange(decode_, nullptr);
+        try {
+            SetPicture(decode());
+        } catch (...) {
+            Application->StartupFailed(std::current_exception());
+        }
+        return false;
+    }
+
+private:
+    std::function<Bitmap32()> decode_;
 };
 
 class WebComboBoxPeer final : public ControlPeerOn<backend::ComboBoxPeer> {

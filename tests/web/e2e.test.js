@@ -53,6 +53,8 @@ async function openProgram(viewport = VIEWPORT) {
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-window:not([hidden])');
+  // The picture comes a frame after the window, as a page's images do.
+  await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
   page.errors = errors;
   page.requests = requests;
   return page;
