@@ -689,9 +689,11 @@ class WebComboBox extends WebControl {
     this.layoutList();
   }
 
-  // The rows are made when the list first opens: the page shows sooner without them.
-  setItems(items) {
-    this.items = items;
+  // `texts` holds the items one after another, `ends` where each one ends. The rows are made when the
+  // list first opens: the page shows sooner without them.
+  setItems(texts, ends) {
+    let start = 0;
+    this.items = Array.from(ends, end => texts.slice(start, start = end));
     this.list.textContent = '';
     this.rowsMade = false;
     this.layoutList();

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,10 +124,17 @@ public:
     WebComboBoxPeer(TComboBox& comboBox, const backend::FormPeer& parent)
         : ControlPeerOn(parent, "createComboBox"), comboBox_(comboBox) {}
 
+    // In one call: the texts one after another and where each ends (a list of years is 151 of them).
     void SetItems(std::span<const std::u16string> items) override {
-        emscripten::val list = emscripten::val::array();
-        for (const auto& item : items) list.call<void>("push", item);
-        element_.call<void>("setItems", list);
+        std::u16string texts;
+        std::vector<std::uint32_t> ends;
+        ends.reserve(items.size());
+        for (const auto& item : items) {
+            texts += item;
+            ends.push_back(static_cast<std::uint32_t>(texts.size()));
+        }
+        element_.call<void>("setItems", texts,
+                            emscripten::val(emscripten::typed_memory_view(ends.size(), ends.data())));
     }
     void SetDropDownCount(std::int32_t rows) override { element_.call<void>("setDropDownCount", rows); }
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
