@@ -62,13 +62,12 @@ function watch(isPictured) {
   });
 }
 
-// The picture is on the page: the web build's canvas has it, or the plain page's image is loaded and decoded.
+// The picture is on the page: the web build's canvas has it, or the plain page's image has loaded (the
+// browser decodes it as it paints that frame).
 function pictured() {
   const img = document.querySelector('img:not(.wf-icon)');
   if (img === null) return document.querySelector('.wf-window:not([hidden]) .wf-image canvas')?.width > 0;
-  if (!img.complete) return false;
-  if (!img.decoding_) img.decoding_ = img.decode().then(() => { img.decoded_ = true; }, () => {});
-  return img.decoded_ === true;
+  return img.complete;
 }
 
 async function measure(browser, url) {

@@ -18,6 +18,13 @@ function el(tag, className, parent) {
   return e;
 }
 
+// An icon's bytes as a data: URL: a blob: URL costs the page a round trip to the browser for each one.
+function iconUrl(bytes) {
+  let binary = '';
+  for (const byte of bytes) binary += String.fromCharCode(byte);
+  return `data:image/x-icon;base64,${btoa(binary)}`;
+}
+
 let nextElementId = 1;
 function uniqueId(prefix) {
   return `${prefix}-${nextElementId++}`;
@@ -139,7 +146,7 @@ class WebForms {
   }
 
   setAppIcon(bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'image/x-icon'}));
+    const url = iconUrl(bytes);
     let link = document.querySelector('link[rel="icon"]');
     if (!link) {
       link = el('link', '', document.head);
@@ -413,7 +420,7 @@ class WebForm {
   }
 
   setIcon(bytes) {
-    this.ownIcon = URL.createObjectURL(new Blob([bytes], {type: 'image/x-icon'}));
+    this.ownIcon = iconUrl(bytes);
     this.showIcon();
   }
 

@@ -148,8 +148,8 @@ describe('start-up', () => {
       assert.equal((await field(page, selector)).text, text);
     }
     assert.equal(await page.title(), MAIN);
-    // Nothing but the page's own files.
-    assert.deepEqual(page.requests.filter(r => !r.startsWith(url) && !r.startsWith('blob:')), []);
+    // Nothing but the page's own files (the icons are data: URLs made on the page).
+    assert.deepEqual(page.requests.filter(r => !r.startsWith(url) && !r.startsWith('data:image/x-icon;')), []);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
