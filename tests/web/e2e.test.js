@@ -395,6 +395,34 @@ describe('drawing', () => {
     await page.close();
   });
 
+  test('the window is shown first, with its controls; its picture is drawn in a later frame', async () => {
+    const page = await session.browser.newPage();
+    await page.setViewport(VIEWPORT);
+    // What the window holds at the moment it is first shown, and how many frames later the picture is there.
+    await page.evaluateOnNewDocument(() => {
+      window.shown = new Promise(resolve => {
+        new MutationObserver((records, observer) => {
+          const frame = document.querySelector('.wf-window:not([hidden])');
+          if (!frame) return;
+          observer.disconnect();
+          const canvas = frame.querySelector('.wf-image canvas');
+          const seen = {fields: frame.querySelectorAll('[role="combobox"]').length, picture: canvas.width, frames: 0};
+          const count = () => {
+            if (canvas.width > 0) resolve(seen);
+            else requestAnimationFrame(() => { ++seen.frames; count(); });
+          };
+          count();
+        }).observe(document, {subtree: true, childList: true, attributes: true});
+      });
+    });
+    await page.goto(url);
+    const seen = await page.evaluate(() => window.shown);
+    assert.deepEqual({fields: seen.fields, picture: seen.picture}, {fields: 3, picture: 0});
+    assert.ok(seen.frames >= 1, `the picture ${seen.frames} frames after the window`);
+    assert.deepEqual(await page.$eval('.wf-image canvas', c => [c.width, c.height]), [701, 521]);
+    await page.close();
+  });
+
   test('the longest message wraps inside its label on the teal window, nothing of it below', async () => {
     const page = await openProgram();
     await typeInto(page, DAY, '31');
