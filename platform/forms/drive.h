@@ -28,7 +28,7 @@ void RequestClose(TForm& form);
 void MoveWindow(TForm& form, TPoint topLeft);
 // Key presses of each character into the control, as a keyboard sends them.
 void TypeKeys(TControl& control, std::u16string_view text);
-// The keys Tab, Return and so on, by their names.
+// The keys Tab, Return and so on, by their names; "Return" is the main keyboard's key, "Enter" the keypad's.
 void PressKey(TControl& control, std::string_view keyName);
 // Text that an input method commits into the control, as a Russian keyboard layout does.
 void CommitText(TControl& control, std::u16string_view text);

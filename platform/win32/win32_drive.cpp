@@ -42,9 +42,11 @@ UINT VirtualKey(std::string_view name) {
     return 0;
 }
 
-LPARAM KeyData(UINT key, bool release) {
+// `extended`: the key is one of the enhanced keyboard's additions, the keypad's Enter for one.
+LPARAM KeyData(UINT key, bool release, bool extended = false) {
     const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-    return 1 | scanCode | (release ? static_cast<LPARAM>(0xC0000000u) : 0);
+    return 1 | scanCode | (extended ? static_cast<LPARAM>(1) << 24 : 0) |
+           (release ? static_cast<LPARAM>(0xC0000000u) : 0);
 }
 
 LPARAM PointData(int x, int y) {
@@ -106,8 +108,9 @@ void PressKey(TControl& control, std::string_view keyName) {
     for (const UINT modifier : modifiers) held[modifier] |= 0x80;
     SetKeyboardState(held);
     const HWND target = KeyTarget(control);
-    PostMessageW(target, WM_KEYDOWN, key, KeyData(key, false));
-    PostMessageW(target, WM_KEYUP, key, KeyData(key, true));
+    const bool extended = keyName == "Enter";
+    PostMessageW(target, WM_KEYDOWN, key, KeyData(key, false, extended));
+    PostMessageW(target, WM_KEYUP, key, KeyData(key, true, extended));
     ProcessEvents();
     SetKeyboardState(saved);
 }

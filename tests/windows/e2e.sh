@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year
 # (modal, owned by the birth-date window), type-ahead (Cyrillic included), results for four dates with
-# each digit and text read back, the result window active with the focus when it first shows, the result
-# window's "X", the main "X"; the title of a copy named in Polish and Greek capitals; and the test build
-# with a damaged background picture (magicnumber_damaged.exe beside the program).
+# each digit and text read back (the last one pressed by Return on the focused button), the result window
+# active with the focus when it first shows, the result window's "X", the main "X"; the title of a copy
+# named in Polish and Greek capitals; and the test build with a damaged background picture
+# (magicnumber_damaged.exe beside the program).
 # Windows-side facts (texts of fields, labels and boxes, window styles, focus, loaded modules) come from
 # probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
@@ -133,10 +134,26 @@ button
 grab_result one
 expect_result "19 Ноябрь 1987" 1
 close_result
+# The keyboard on the button: Shift+Tab from the year field reaches it, Return presses it.
 pick 0 29; pick 1 "С"; pick 2 1999
-button
+xdotool key shift+Tab Return
 grab_result three-again
 expect_result "29 Сентябрь 1999" 3
+
+# With the result window open, no year: the box keeps the whole program from input while it shows. By the
+# keyboard, as the result window covers the pickers: from the button, Tab reaches the year.
+click $((ox + 40)) $((oy + 30))
+xdotool key Tab
+xdotool type --delay 50 x
+xdotool key Tab Tab Tab space
+sleep 0.3
+wait_for P box magicnumber >/dev/null || fail "no error box for the year x"
+expect "while the box shows, the result window takes no input either" 0 "$(P enabled Form2)"
+xdotool key Return
+sleep 0.3
+expect "after OK the result window takes input again, still showing its text" "1 1" \
+    "$(P enabled Form2) $(P visible Form2)"
+expect_result "the result window after the error" 3
 
 differ() { [[ $(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1) != 0 ]]; }
 differ three two && differ two one && differ three one && echo "ok: results 3, 2, 1 differ" ||

@@ -1,6 +1,7 @@
 // Looks at the running program's windows from another Windows process, as the end-to-end tests need:
 //   probe origin TITLE            client area's top-left corner on the screen
 //   probe visible TITLE           1 when a visible top-level window has that title, else 0
+//   probe enabled TITLE           1 when that window takes input, else 0
 //   probe frame TITLE             the window's frame on the screen: left top right bottom, and its state
 //                                 ("normal", "minimised", "maximised")
 //   probe above TITLE             the titles of the visible top-level windows above it, top first
@@ -188,6 +189,8 @@ int Run(const std::vector<std::wstring>& args) {
         POINT origin{0, 0};
         ClientToScreen(hwnd, &origin);
         Print(std::to_wstring(origin.x) + L" " + std::to_wstring(origin.y));
+    } else if (command == L"enabled") {
+        Print(IsWindowEnabled(hwnd) != FALSE ? L"1" : L"0");
     } else if (command == L"frame") {
         RECT frame{};
         GetWindowRect(hwnd, &frame);

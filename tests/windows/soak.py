@@ -64,6 +64,7 @@ class Soak:
         self.beginnings = w.interpretations()
         self.boxes = 0
         self.restacked = 0
+        self.retyped = 0
         self.checkpoints = 0
         self.memory = []
 
@@ -223,6 +224,7 @@ class Soak:
             if not self.result_visible():
                 return True
             self.dismiss_boxes()
+            self.keep_result_in_front()
             x, y, width, height = w.RESULT_X
             w.xdotool("mousemove", self.result_origin[0] + x + width // 2, self.result_origin[1] + y + height // 2,
                       "click", 1)
@@ -272,13 +274,23 @@ class Soak:
         self.settle()
 
         day, month, year = self.rng.randint(1, 31), self.rng.randint(1, 12), self.rng.randint(1900, 2050)
-        for (px, _, _), text in zip(w.PICKERS, [str(day), w.MONTHS[month - 1], str(year)]):
-            sx, sy = self.main_point(px + 20, w.PICKER_TOP + w.PICKER_HEIGHT // 2)
-            w.xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
-        fields = self.quiet()
+        texts = [str(day), w.MONTHS[month - 1], str(year)]
+        # xdotool switches the keyboard group for each Cyrillic letter, and Wine now and then reads a key
+        # in the Latin group ("Янваhm"): what did not arrive as typed is typed again.
+        for attempt in range(3):
+            for (px, _, _), text, shown in zip(w.PICKERS, texts, self.probe.fields() if attempt else ["", "", ""]):
+                if attempt and shown == text:
+                    continue
+                if attempt:
+                    self.retyped += 1
+                sx, sy = self.main_point(px + 20, w.PICKER_TOP + w.PICKER_HEIGHT // 2)
+                w.xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
+            fields = self.quiet()
+            if fields == texts:
+                break
         wanted = w.magic_number(day, month, year)
-        if w.expected_digit(fields) != wanted:
-            raise Failure(f"typed {day} {w.MONTHS[month - 1]} {year}, the fields show {fields}")
+        if fields != texts:
+            raise Failure(f"typed {day} {w.MONTHS[month - 1]} {year} three times, the fields show {fields}")
         self.judge(wanted, self.press_and_read(), f"{day} {w.MONTHS[month - 1]} {year}")
         self.checkpoints += 1
 
@@ -325,7 +337,8 @@ class Soak:
         growth = int(end - base)
         print(f"events {self.args.events}, seed {self.args.seed}, checkpoints {self.checkpoints} right "
               f"(each: the fields as random input left them, then a typed date), error boxes answered "
-              f"{self.boxes}, result window put back in front {self.restacked} times, crashes 0, hangs 0, "
+              f"{self.boxes}, result window put back in front {self.restacked} times, fields typed again "
+              f"{self.retyped} times, crashes 0, hangs 0, "
               f"exit status {status}")
         print(f"working set from event {base_at} {base / 1024:.1f} MiB, at the end {end / 1024:.1f} MiB "
               f"(growth {growth} KiB), highest from event {base_at} on {max(later) / 1024:.1f} MiB, "

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "numerology/messages.h"
 #include "platform/forms/application.h"
@@ -28,6 +30,18 @@ protected:
     }
 
     static std::u16string Result() { return Form2->Label1.Caption(); }
+
+    // Tab on from whichever control of the window has the focus until `target` has it.
+    static void FocusOn(TControl& target) {
+        TControl* order[] = {&Form1->ComboBox1, &Form1->ComboBox2, &Form1->Button1, &Form1->ComboBox3};
+        for (int step = 0; step < 4 && !drive::HasFocus(target); ++step) {
+            const auto focused = std::find_if(std::begin(order), std::end(order),
+                                              [](TControl* control) { return drive::HasFocus(*control); });
+            if (focused == std::end(order)) break;
+            drive::PressKey(**focused, "Tab");
+        }
+        ASSERT_TRUE(drive::HasFocus(target));
+    }
 
     // What a user does to type into a picker afresh: highlight its text, then type over it.
     static void TypeOver(TComboBox& picker, std::u16string_view text) {
@@ -243,6 +257,60 @@ TEST_F(BirthDateWindow, EnterInAPickerDoesNotPressTheButton) {
     EXPECT_FALSE(Form2->Visible());
     EXPECT_EQ(Form1->ComboBox3.Items().size(), 151u) << "Enter adds no item";
 }
+
+// With no year, every press of the button gives one error box: a key that pressed it twice would show two.
+TEST_F(BirthDateWindow, SpaceAndEnterPressTheFocusedButtonOnceAndEnterInAPickerNothing) {
+    struct Row {
+        const char* name;
+        TControl* target;
+        const char* key;
+        std::size_t presses;
+    } rows[] = {
+        {"day", &Form1->ComboBox1, "Return", 0},   {"day", &Form1->ComboBox1, "Enter", 0},
+        {"month", &Form1->ComboBox2, "Return", 0}, {"month", &Form1->ComboBox2, "Enter", 0},
+        {"button", &Form1->Button1, "Space", 1},   {"button", &Form1->Button1, "Return", 1},
+        {"button", &Form1->Button1, "Enter", 1},   {"year", &Form1->ComboBox3, "Return", 0},
+        {"year", &Form1->ComboBox3, "Enter", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " on the " + row.name);
+        FocusOn(*row.target);
+        boxes.Shown.clear();
+        drive::PressKey(*row.target, row.key);
+        drive::ProcessEvents();
+        ASSERT_EQ(boxes.Shown.size(), row.presses);
+        for (const MessageBoxRequest& box : boxes.Shown) EXPECT_EQ(box.Text, u"'''' is not a valid integer value.");
+        EXPECT_FALSE(Form2->Visible());
+    }
+}
+
+class BirthDateWindowKeys : public BirthDateWindow, public ::testing::WithParamInterface<const char*> {};
+
+// The key on the focused button shows the result as a click does; the same key on the result window's
+// controls changes nothing there.
+TEST_P(BirthDateWindowKeys, OnTheFocusedButtonGivesTheResult) {
+    TypeOver(Form1->ComboBox1, u"1");
+    FocusOn(Form1->ComboBox2);
+    drive::TypeKeys(Form1->ComboBox2, u"я");
+    TypeOver(Form1->ComboBox3, u"1900");
+    FocusOn(Form1->Button1);
+    drive::PressKey(Form1->Button1, GetParam());
+    drive::ProcessEvents();
+    EXPECT_TRUE(boxes.Shown.empty());
+    ASSERT_TRUE(Form2->Visible());
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(3));  // 1 + 1 + 1900 -> 3
+
+    for (TControl* control : {static_cast<TControl*>(&Form2->Label1), static_cast<TControl*>(&Form2->Label3)}) {
+        drive::PressKey(*control, GetParam());
+        drive::ProcessEvents();
+    }
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(3));
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SpaceReturnAndTheKeypadsEnter, BirthDateWindowKeys,
+                         ::testing::Values("Space", "Return", "Enter"));
 
 TEST_F(BirthDateWindow, SecondDateReplacesTheResultInPlace) {
     TypeOver(Form1->ComboBox3, u"2000");
