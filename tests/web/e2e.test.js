@@ -387,10 +387,12 @@ describe('results', () => {
   });
 });
 
-// The client area of the window as the page draws it, pixel for pixel.
+// The client area of the window as the page draws it, pixel for pixel. Cut from the viewport: an element's
+// own screenshot now and then came from a place beside it.
 async function grab(page, caption) {
   const client = await page.$(`${frameOf(caption)}/div[@class="wf-client"]`);
-  return decodePng(Buffer.from(await client.screenshot({type: 'png'})));
+  const clip = await client.boundingBox();
+  return decodePng(Buffer.from(await page.screenshot({type: 'png', clip, captureBeyondViewport: false})));
 }
 
 describe('drawing', () => {
