@@ -23,6 +23,12 @@ function(project_gui_test name)
     project_warnings(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_gui_test_main)
+    # Under Wine the windows of every test share one desktop, whose one active window takes the focus
+    # from the others: those tests run one at a time.
+    set(exclusive)
+    if(WIN32)
+        set(exclusive RESOURCE_LOCK wine_desktop)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen${ARG_QPA};QT_QPA_OFFSCREEN_NO_GLX=1")
+        PROPERTIES ${exclusive} ENVIRONMENT "QT_QPA_PLATFORM=offscreen${ARG_QPA};QT_QPA_OFFSCREEN_NO_GLX=1")
 endfunction()

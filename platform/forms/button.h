@@ -22,7 +22,9 @@ struct ButtonDescription {
     std::u16string AccessibleName;  // what a screen reader announces; empty: the caption
 };
 
-// A push button. It is never a default button: Enter elsewhere on the form does not press it.
+// A push button. It is never a default button: Enter elsewhere on the form does not press it. With the
+// focus, Space and Enter (the main key or the keypad's) press it once each, as a click does. Toolkits give
+// Space that way, and Enter only to default buttons; the backends add it where their toolkit lacks it.
 class TButton : public TWinControl {
 public:
     TButton(TForm& parent, const ButtonDescription& description);

@@ -28,17 +28,17 @@ void RequestClose(TForm& form);
 void MoveWindow(TForm& form, TPoint topLeft);
 // Key presses of each character into the control, as a keyboard sends them.
 void TypeKeys(TControl& control, std::u16string_view text);
-// The keys Tab, Return and so on, by their names.
+// The keys Tab, Return and so on, by their names; "Return" is the main keyboard's key, "Enter" the keypad's.
 void PressKey(TControl& control, std::string_view keyName);
 // Text that an input method commits into the control, as a Russian keyboard layout does.
 void CommitText(TControl& control, std::u16string_view text);
 bool HasFocus(TControl& control);
 // The item a combo box's list has highlighted, as the toolkit holds it; -1 for none.
 int HighlightedItem(TControl& comboBox);
-// What the toolkit shows of a control with a window of its own (a picker, a button), read from the toolkit
-// and not from the form layer's copy: its bounds in the form's client coordinates, the character height
-// in pixels of the font it draws its text in, and for a drop-down list the rows its open list shows at
-// once (the list is opened and closed again).
+// What the toolkit shows of a control, read from the toolkit and not from the form layer's copy: its bounds
+// in the form's client coordinates (also of a control the form paints); of a control with a window of its
+// own (a picker, a button) the character height in pixels of the font it draws its text in; and for a
+// drop-down list the rows its open list shows at once (the list is opened and closed again).
 TRect ShownBounds(TControl& control);
 std::int32_t ShownFontHeight(TControl& control);
 std::u16string ShownFontFamily(TControl& control);

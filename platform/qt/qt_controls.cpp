@@ -2,6 +2,7 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,6 +150,18 @@ public:
         setAutoDefault(false);
         setDefault(false);
         connect(this, &QPushButton::clicked, [&button] { button.Click(); });
+    }
+
+protected:
+    // Qt leaves Return and the keypad's Enter to default buttons; a focused button takes them as a click.
+    // Space stays Qt's own: pressed on the key going down, clicked on its release.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
 };
 

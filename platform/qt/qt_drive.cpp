@@ -66,7 +66,10 @@ void TypeKeys(TControl& control, std::u16string_view text) {
 
 void PressKey(TControl& control, std::string_view keyName) {
     const QKeySequence sequence(QString::fromLatin1(keyName.data(), static_cast<qsizetype>(keyName.size())));
-    QTest::keyClick(KeyTarget(control), static_cast<Qt::Key>(sequence[0].key()), sequence[0].keyboardModifiers());
+    const auto key = static_cast<Qt::Key>(sequence[0].key());
+    // "Enter" is the keypad's key, which the keyboard sends with the keypad modifier.
+    const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(KeyTarget(control), key, sequence[0].keyboardModifiers() | keypad);
 }
 
 void CommitText(TControl& control, std::u16string_view text) {

@@ -70,9 +70,19 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
     web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner);
 }
 
-// JavaScript's own case mapping: Unicode's, the same in every locale.
+// JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the other
+// backends map case: mapping the whole string would make a final capital sigma "ς" by its context.
 std::u16string LowerCase(std::u16string_view text) {
-    return emscripten::val(std::u16string(text)).call<std::u16string>("toLowerCase");
+    std::u16string lower;
+    lower.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        const std::size_t length = pair ? 2 : 1;
+        lower += emscripten::val(std::u16string(text.substr(i, length))).call<std::u16string>("toLowerCase");
+        i += length;
+    }
+    return lower;
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {

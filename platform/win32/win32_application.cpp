@@ -1,6 +1,7 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
@@ -79,7 +80,26 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
     UINT type = request.Type == TMsgDlgType::mtError ? UINT{MB_OK | MB_ICONSTOP} : UINT{MB_OK | MB_ICONINFORMATION};
     // Without an owner the box still keeps the program's windows from input until it is answered.
     if (owner == nullptr) type |= MB_TASKMODAL;
+    // With one, the box disables only its owner: the program's other windows are disabled too while it
+    // shows, or a click on the result window would bring it over the box and let it be used.
+    std::vector<HWND> disabled;
+    if (owner != nullptr) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM list) -> BOOL {
+                if (IsWindowVisible(window) != FALSE && IsWindowEnabled(window) != FALSE) {
+                    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&disabled));
+        std::erase(disabled, owner);
+        for (const HWND window : disabled) EnableWindow(window, FALSE);
+    }
     MessageBoxW(owner, win32::Wide(request.Text), win32::Wide(request.Caption), type);
+    for (const HWND window : disabled) {
+        if (IsWindow(window) != FALSE) EnableWindow(window, TRUE);
+    }
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {

@@ -8,6 +8,9 @@ namespace {
 
 // A CBS_DROPDOWN combo box: an edit field with a list below. It completes nothing itself; typed
 // characters go first to TComboBox, which decides completion and the selected item on every backend.
+// The control also changes the field on its own, without a notification: opening the list completes
+// the field to the first item it begins with. So after every message to the combo box or its field the
+// peer compares the field with what TComboBox last set, and reports any difference (FollowField).
 class Win32ComboBoxPeer final : public ChildWindowPeerOf<backend::ComboBoxPeer> {
 public:
     Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
@@ -18,8 +21,12 @@ public:
         GetComboBoxInfo(hwnd_, &info);
         edit_ = info.hwndItem;
         Subclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    ~Win32ComboBoxPeer() override { Unsubclass(edit_, &Win32ComboBoxPeer::EditProc, 1); }
+    ~Win32ComboBoxPeer() override {
+        Unsubclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1);
+        Unsubclass(edit_, &Win32ComboBoxPeer::EditProc, 1);
+    }
 
     void SetBounds(const TRect& bounds) override {
         bounds_ = bounds;
@@ -57,6 +64,7 @@ public:
         if (WindowText(edit_) != wanted) SetWindowTextW(edit_, Wide(wanted));
         // The same text keeps the caret where the user had it.
         if (before == wanted) SendMessageW(edit_, EM_SETSEL, start, static_cast<LPARAM>(end));
+        shown_ = wanted;
     }
 
     void SetSelection(std::size_t start, std::size_t length) override {
@@ -87,14 +95,9 @@ public:
     // Arriving by Tab, the whole text of the field is highlighted, ready to be typed over.
     void FocusedByTab() override { SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
 
-    void Command(WORD code) override {
-        if (updating_) return;
-        if (code == CBN_EDITCHANGE) {
-            comboBox_.TextEdited(WindowText(edit_));
-        } else if (code == CBN_SELCHANGE) {
-            comboBox_.SetItemIndex(static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
-        }
-    }
+    // The notifications come while the combo box is still at work on the message that caused them;
+    // the field is looked at once that message is done.
+    void Command(WORD) override {}
 
 private:
     // Changes made here are no user's edits: the notifications they cause are not passed on.
@@ -127,6 +130,34 @@ private:
         SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    // Counts the messages to the combo box and its field being handled, so that the field is looked at
+    // once the outermost is done; FollowField counts itself, so that what it sends is not looked at again.
+    class Handling {
+    public:
+        explicit Handling(Win32ComboBoxPeer& peer) : peer_(peer) { ++peer.depth_; }
+        ~Handling() {
+            if (--peer_.depth_ == 0) peer_.FollowField();
+        }
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+    private:
+        Win32ComboBoxPeer& peer_;
+    };
+
+    // The one place where the field's changes reach TComboBox, whatever made them: typing, deleting,
+    // pasting, undo, the list opened, closed or stepped through, an item picked. While the list is open
+    // its highlight may wander with the mouse; only the field counts then.
+    void FollowField() {
+        if (updating_) return;
+        ++depth_;
+        const std::u16string text = WindowText(edit_);
+        const bool open = SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+        const auto highlighted = static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
+        if (text != shown_ || (!open && highlighted != comboBox_.ItemIndex())) comboBox_.TextEdited(text);
+        --depth_;
+    }
+
     // The text in front of the caret, or in front of the highlighted part.
     std::u16string TextBeforeSelection() const {
         const std::u16string text = WindowText(edit_);
@@ -137,6 +168,7 @@ private:
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR data) {
         auto* peer = reinterpret_cast<Win32ComboBoxPeer*>(data);
+        const Handling handling(*peer);
         // Ctrl+A highlights the whole field, as in the edit fields of Windows since Vista (Wine's lack it).
         if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
             (GetKeyState(VK_MENU) & 0x8000) == 0) {
@@ -153,6 +185,12 @@ private:
         return CallNextSubclass(hwnd, message, wParam, lParam);
     }
 
+    static LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data) {
+        const Handling handling(*reinterpret_cast<Win32ComboBoxPeer*>(data));
+        return CallNextSubclass(hwnd, message, wParam, lParam);
+    }
+
     TComboBox& comboBox_;
     HWND edit_ = nullptr;
     TRect bounds_;
@@ -160,6 +198,8 @@ private:
     RECT placed_{};
     std::int32_t rows_ = 8;
     bool updating_ = false;
+    int depth_ = 0;
+    std::u16string shown_;  // the field's text as TComboBox last set it
 };
 
 }  // namespace

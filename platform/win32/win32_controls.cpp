@@ -88,7 +88,10 @@ private:
 class Win32ButtonPeer final : public ChildWindowPeerOf<backend::ButtonPeer> {
 public:
     Win32ButtonPeer(TButton& button, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {}
+        : ChildWindowPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {
+        Subclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~Win32ButtonPeer() override { Unsubclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1); }
 
     void SetCaption(std::u16string_view caption) override {
         const std::u16string text(caption);
@@ -100,6 +103,19 @@ public:
     }
 
 private:
+    // Outside a dialog's message loop nothing gives a focused button Enter (the main key or the keypad's,
+    // which differ only in the extended-key flag): it takes it as a click. Space stays the control's own,
+    // pressed on the key going down, clicked on its release.
+    static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR data) {
+        if (message == WM_KEYDOWN && wParam == VK_RETURN && (GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
+            (GetKeyState(VK_SHIFT) & 0x8000) == 0) {
+            reinterpret_cast<Win32ButtonPeer*>(data)->button_.Click();
+            return 0;
+        }
+        return CallNextSubclass(hwnd, message, wParam, lParam);
+    }
+
     TButton& button_;
 };
 

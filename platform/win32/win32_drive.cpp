@@ -4,6 +4,7 @@
 #include <wrl/client.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cwchar>
 #include <cstring>
 #include <utility>
@@ -41,9 +42,11 @@ UINT VirtualKey(std::string_view name) {
     return 0;
 }
 
-LPARAM KeyData(UINT key, bool release) {
+// `extended`: the key is one of the enhanced keyboard's additions, the keypad's Enter for one.
+LPARAM KeyData(UINT key, bool release, bool extended = false) {
     const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-    return 1 | scanCode | (release ? static_cast<LPARAM>(0xC0000000u) : 0);
+    return 1 | scanCode | (extended ? static_cast<LPARAM>(1) << 24 : 0) |
+           (release ? static_cast<LPARAM>(0xC0000000u) : 0);
 }
 
 LPARAM PointData(int x, int y) {
@@ -105,8 +108,9 @@ void PressKey(TControl& control, std::string_view keyName) {
     for (const UINT modifier : modifiers) held[modifier] |= 0x80;
     SetKeyboardState(held);
     const HWND target = KeyTarget(control);
-    PostMessageW(target, WM_KEYDOWN, key, KeyData(key, false));
-    PostMessageW(target, WM_KEYUP, key, KeyData(key, true));
+    const bool extended = keyName == "Enter";
+    PostMessageW(target, WM_KEYDOWN, key, KeyData(key, false, extended));
+    PostMessageW(target, WM_KEYUP, key, KeyData(key, true, extended));
     ProcessEvents();
     SetKeyboardState(saved);
 }
@@ -131,7 +135,11 @@ int HighlightedItem(TControl& comboBox) {
 
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
-    if (window == nullptr) return {};
+    // A control the form paints: the box the form paints it in.
+    if (window == nullptr) {
+        const auto* graphic = dynamic_cast<const win32::GraphicPeer*>(&control.Peer());
+        return graphic != nullptr ? graphic->Bounds() : TRect{};
+    }
     RECT rect{};
     GetWindowRect(window, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
@@ -219,14 +227,35 @@ Bitmap32 Grab(TForm& form) {
 }
 
 std::u16string ResolvedFamily(const TFont& font) {
+    // The family that the font file GDI picked names for itself (its "name" table, name 1 for Windows in
+    // US English): GetTextFace and the outline metrics give back the requested name even where a
+    // replacement (Wine's Fonts\Replacements, Windows' FontSubstitutes) draws another face.
     const win32::Font handle(font);
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, handle.Handle());
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
+    constexpr DWORD kNameTable = 'n' | 'a' << 8 | 'm' << 16 | 'e' << 24;
+    std::vector<std::uint8_t> table;
+    if (const DWORD size = GetFontData(dc, kNameTable, 0, nullptr, 0); size != GDI_ERROR && size != 0) {
+        table.resize(size);
+        if (GetFontData(dc, kNameTable, 0, table.data(), size) != size) table.clear();
+    }
     SelectObject(dc, previous);
     DeleteDC(dc);
-    return win32::FromWide(face, wcsnlen(face, LF_FACESIZE));
+
+    const auto word = [&table](std::size_t at) -> unsigned {
+        return at + 1 < table.size() ? static_cast<unsigned>(table[at] << 8 | table[at + 1]) : 0u;
+    };
+    const std::size_t count = word(2);
+    const std::size_t strings = word(4);
+    for (std::size_t record = 6; record < 6 + 12 * count; record += 12) {
+        if (word(record) != 3 || word(record + 4) != 0x409 || word(record + 6) != 1) continue;
+        const std::size_t length = word(record + 8);
+        const std::size_t offset = strings + word(record + 10);
+        std::u16string family;
+        for (std::size_t at = offset; at + 1 < offset + length; at += 2) family += static_cast<char16_t>(word(at));
+        return family;
+    }
+    return {};
 }
 
 namespace {

@@ -185,6 +185,42 @@ describe('the error report', () => {
     await page.close();
   });
 
+  test('Space, Return and the keypad\'s Enter on the focused button press it once', async () => {
+    const page = await openProgram();
+    const focusButton = async () => {
+      await page.click(YEAR);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Узнайте ваше магическое число!');
+    };
+    // With no year each press gives one error box.
+    for (const key of ['Space', 'Enter', 'NumpadEnter']) {
+      await focusButton();
+      await page.keyboard.press(key);
+      assert.equal(await page.$$eval('[role="alertdialog"]', boxes => boxes.length), 1, key);
+      assert.equal((await messageBox(page)).text, "'''' is not a valid integer value.");
+      await page.keyboard.press('Enter');
+      // A second press would show its box once the first is gone.
+      await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 100))));
+      assert.equal(await messageBox(page), null, key);
+    }
+    // With a date, the result.
+    await typeInto(page, DAY, '1');
+    await typeInto(page, MONTH, 'я');
+    await typeInto(page, YEAR, '1900');
+    for (const key of ['Space', 'Enter', 'NumpadEnter']) {
+      await focusButton();
+      await page.keyboard.press(key);
+      assert.equal((await windowNamed(page, RESULT)).visible, true, key);
+      assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(1, 1, 1900)}.`));
+      await page.click(RESULT_X);
+      assert.equal((await windowNamed(page, RESULT)).visible, false);
+    }
+    assert.equal(await messageBox(page), null);
+    await page.close();
+  });
+
   test('Enter in a picker does not press the button', async () => {
     const page = await openProgram();
     for (const selector of [DAY, MONTH, YEAR]) {

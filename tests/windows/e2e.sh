@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year,
-# type-ahead (Cyrillic included), results for four dates, the result window's "X", the main "X"; the title of
-# a copy named in Polish and Greek capitals; and the test build with a damaged background picture
+# The Windows executable under Wine, driven with xdotool as a user would: the error box for a missing year
+# (modal, owned by the birth-date window), type-ahead (Cyrillic included), results for four dates with
+# each digit and text read back (the last one pressed by Return on the focused button), the result window
+# active with the focus when it first shows, the result window's "X", the main "X"; the title of a copy
+# named in Polish and Greek capitals; and the test build with a damaged background picture
 # (magicnumber_damaged.exe beside the program).
-# Windows-side facts (texts of fields and boxes, window styles, loaded modules) come from probe.exe.
+# Windows-side facts (texts of fields, labels and boxes, window styles, focus, loaded modules) come from
+# probe.exe.
 # usage: e2e.sh <magicnumber.exe> <probe.exe> [screenshot.png]   (inside a session of wine-session.sh)
 set -uo pipefail
 # Wine decodes the probe's Cyrillic arguments (window titles) by the locale, whatever the caller's is.
@@ -61,6 +64,18 @@ pick() {  # pick <picker 0..2> <text>
     xdotool type --delay 50 "$2"
     sleep 0.2
 }
+# The message the result window's label holds, as a screen reader reads it, against the digit's text:
+# "Ваше магическое число - ", the digit, and its interpretation (how each begins: messages.txt).
+expect_result() {  # expect_result <what> <digit>
+    local beginning message
+    beginning=$(awk -F'\t' -v digit="$2" '$1 == digit { print $2 }' "$(dirname "$0")/messages.txt")
+    message=$(P labels Form2 | head -n 1)
+    if [[ -n $beginning && $message == "Ваше магическое число - $2. $beginning"* ]]; then
+        echo "ok: $1 shows $2 and its text"
+    else
+        fail "$1: wanted $2 and [$beginning...], got [$message]"
+    fi
+}
 grab_result() {  # the result window's client area into $work/$1.png
     local fx fy
     wait_for shown Form2 || fail "no result window for $1"
@@ -77,8 +92,9 @@ close_result() {
 
 button
 wait_for P box magicnumber >/dev/null || fail "no error box"
-expect "error box for a missing year" \
-    "text: '''' is not a valid integer value.|button: OK|icon: yes" "$(P box magicnumber | tr '\n' '|' | sed 's/|$//')"
+expect "error box for a missing year, owned by the birth-date window, which it disables while it shows" \
+    "text: '''' is not a valid integer value.|button: OK|icon: yes|owner: $main|owner disabled: yes" \
+    "$(P box magicnumber | tr '\n' '|' | sed 's/|$//')"
 xdotool key Return
 sleep 0.3
 expect "the box is gone after OK" "" "$(P box magicnumber)"
@@ -95,11 +111,14 @@ expect "month Январь" "Январь" "$(P field "$main" 1)"
 expect "year 1900" "1900" "$(P field "$main" 2)"
 button
 wait_for shown Form2 || fail "no result window"
+expect "the result window, shown for the first time, is active and has the focus" \
+    "active: Form2|focus: Form2" "$(P active Form2 | grep -E '^(active|focus):' | tr '\n' '|' | sed 's/|$//')"
 result_window=$(P window Form2)
 expect "result window: sizeable, owned by the birth-date window, no taskbar button" \
     "client: 521x395|sizeable: yes|appwindow: no|owner: $main" \
     "$(grep -E '^(client|sizeable|appwindow|owner):' <<<"$result_window" | tr '\n' '|' | sed 's/|$//')"
 grab_result three
+expect_result "1 Январь 1900" 3
 [[ -n $screenshot ]] && import -window root "$screenshot"
 close_result
 expect "the result window's X hides it" 0 "$(P visible Form2)"
@@ -107,15 +126,34 @@ expect "the result window's X hides it" 0 "$(P visible Form2)"
 pick 0 x; pick 1 x; pick 2 2000
 button
 grab_result two
+expect_result "no day, no month, 2000" 2
 close_result
 pick 0 19; pick 1 "Н"; pick 2 1987
 expect "type-ahead: Н completes to Ноябрь" "Ноябрь" "$(P field "$main" 1)"
 button
 grab_result one
+expect_result "19 Ноябрь 1987" 1
 close_result
+# The keyboard on the button: Shift+Tab from the year field reaches it, Return presses it.
 pick 0 29; pick 1 "С"; pick 2 1999
-button
+xdotool key shift+Tab Return
 grab_result three-again
+expect_result "29 Сентябрь 1999" 3
+
+# With the result window open, no year: the box keeps the whole program from input while it shows. By the
+# keyboard, as the result window covers the pickers: from the button, Tab reaches the year.
+click $((ox + 40)) $((oy + 30))
+xdotool key Tab
+xdotool type --delay 50 x
+xdotool key Tab Tab Tab space
+sleep 0.3
+wait_for P box magicnumber >/dev/null || fail "no error box for the year x"
+expect "while the box shows, the result window takes no input either" 0 "$(P enabled Form2)"
+xdotool key Return
+sleep 0.3
+expect "after OK the result window takes input again, still showing its text" "1 1" \
+    "$(P enabled Form2) $(P visible Form2)"
+expect_result "the result window after the error" 3
 
 differ() { [[ $(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1) != 0 ]]; }
 differ three two && differ two one && differ three one && echo "ok: results 3, 2, 1 differ" ||
@@ -161,7 +199,8 @@ damaged=$(dirname "$exe")/magicnumber_damaged.exe
 pid=$!
 wait_for P box magicnumber_damaged >/dev/null || fail "no error box at the start of the damaged build"
 expect "damaged picture: the decoder's message in the error box" \
-    "text: JPEG data is cut short.|button: OK|icon: yes" "$(P box magicnumber_damaged | tr '\n' '|' | sed 's/|$//')"
+    "text: JPEG data is cut short.|button: OK|icon: yes|owner: -|owner disabled: no" \
+    "$(P box magicnumber_damaged | tr '\n' '|' | sed 's/|$//')"
 expect "damaged picture: no birth-date window" 0 "$(P visible "$main")"
 xdotool key Return
 if wait_for bash -c "! kill -0 $pid 2>/dev/null"; then

@@ -1,26 +1,61 @@
-// Looks at the running program's windows from another Windows process, as the end-to-end test needs:
+// Looks at the running program's windows from another Windows process, as the end-to-end tests need:
 //   probe origin TITLE            client area's top-left corner on the screen
 //   probe visible TITLE           1 when a visible top-level window has that title, else 0
+//   probe enabled TITLE           1 when that window takes input, else 0
+//   probe frame TITLE             the window's frame on the screen: left top right bottom, and its state
+//                                 ("normal", "minimised", "maximised")
+//   probe above TITLE             the titles of the visible top-level windows above it, top first
+//   probe raise TITLE OVER        puts the window right above the window OVER, without activating it, as a
+//                                 window manager keeps an owned window in front of its owner
 //   probe window TITLE            client size, frame style, owner and taskbar style of the window
 //   probe field TITLE N           the text in the N-th (from 0) editable list of the window
-//   probe box CAPTION             the texts of the message box with that caption, and whether it shows an icon
+//   probe fields TITLE            the texts of all its editable lists, one a line
+//   probe droplist TITLE N        where the open list lies on the screen (left top width height), the N-th
+//                                 list's rows' height, the item in its top row, and 1 when it is open, else 0
+//   probe labels TITLE            what a screen reader reads of the labels the window paints, one a line
+//   probe box CAPTION             the texts of the message box with that caption, whether it shows an icon,
+//                                 its owner and whether the owner is disabled (the box is modal)
+//   probe boxbutton CAPTION       the centre of that message box's button on the screen
+//   probe active TITLE            the active window and the one with the focus in the window's thread
+//   probe ping TITLE              "ok" when the window's thread answers a message within a second, else "hung"
+//   probe memory TITLE            working set and peak working set of the window's process, in KiB
+//   probe clip TEXT               puts the text on the clipboard
 //   probe comctl32 TITLE          the path of comctl32.dll in the process of the window
+//   probe serve                   reads such commands (without "probe", words separated by tabs) from
+//                                 stdin and answers each with its lines and a line "."; one process for many
 // Built with -municode: arguments arrive as UTF-16 whatever the code page. Output is UTF-8.
 #include <windows.h>
+// Defines oleacc.h's GUIDs here: mingw-w64's import library resolves those names to code.
+#include <initguid.h>
+#include <oleacc.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-void Print(const std::wstring& text) {
+std::string Utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
                                          nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+void Print(const std::wstring& text) {
+    const std::string utf8 = Utf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
 }
@@ -50,15 +85,74 @@ std::vector<HWND> Children(HWND parent, const wchar_t* windowClass) {
     return children;
 }
 
-}  // namespace
+HWND FieldOf(HWND list) { return FindWindowExW(list, nullptr, L"Edit", nullptr); }
 
-int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) return 2;
-    const std::wstring command = argv[1];
-    const wchar_t* title = argv[2];
+std::wstring TitleOf(HWND hwnd) {
+    if (hwnd == nullptr) return L"-";
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    return Text(root != nullptr ? root : hwnd);
+}
+
+// The labels the form paints are children of its client object with no window of their own.
+void PrintLabels(HWND hwnd) {
+    static const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    (void)initialised;
+    IAccessible* client = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&client)))) {
+        return;
+    }
+    long count = 0;
+    client->get_accChildCount(&count);
+    for (long id = 1; id <= count; ++id) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = id;
+        VARIANT role;
+        VariantInit(&role);
+        if (SUCCEEDED(client->get_accRole(child, &role)) && role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_STATICTEXT) {
+            BSTR name = nullptr;
+            if (SUCCEEDED(client->get_accName(child, &name)) && name != nullptr) {
+                Print(std::wstring(name, SysStringLen(name)));
+                SysFreeString(name);
+            }
+        }
+        VariantClear(&role);
+    }
+    client->Release();
+}
+
+DWORD ProcessOf(HWND hwnd) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    return process;
+}
+
+void SetClipboard(const std::wstring& text) {
+    if (OpenClipboard(nullptr) == FALSE) return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::wmemcpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+// One command; its exit status (0 done, 1 no such window, 2 unknown command).
+int Run(const std::vector<std::wstring>& args) {
+    if (args.size() < 2) return 2;
+    const std::wstring& command = args[0];
+    const wchar_t* title = args[1].c_str();
     if (command == L"visible") {
         const HWND hwnd = TopLevel(title);
         Print(hwnd != nullptr && IsWindowVisible(hwnd) != FALSE ? L"1" : L"0");
+        return 0;
+    }
+    if (command == L"clip") {
+        SetClipboard(args[1]);
         return 0;
     }
     if (command == L"box") {
@@ -74,6 +168,19 @@ int wmain(int argc, wchar_t** argv) {
         }
         for (HWND child : Children(box, L"Button")) Print(L"button: " + Text(child));
         Print(icon ? L"icon: yes" : L"icon: no");
+        const HWND owner = GetWindow(box, GW_OWNER);
+        Print(L"owner: " + (owner != nullptr ? Text(owner) : std::wstring(L"-")));
+        Print(std::wstring(L"owner disabled: ") + (owner != nullptr && IsWindowEnabled(owner) == FALSE ? L"yes" : L"no"));
+        return 0;
+    }
+    if (command == L"boxbutton") {
+        const HWND box = TopLevel(title, L"#32770");
+        if (box == nullptr || IsWindowVisible(box) == FALSE) return 1;
+        const std::vector<HWND> buttons = Children(box, L"Button");
+        if (buttons.empty()) return 1;
+        RECT rect{};
+        GetWindowRect(buttons.front(), &rect);
+        Print(std::to_wstring((rect.left + rect.right) / 2) + L" " + std::to_wstring((rect.top + rect.bottom) / 2));
         return 0;
     }
     const HWND hwnd = TopLevel(title);
@@ -82,6 +189,23 @@ int wmain(int argc, wchar_t** argv) {
         POINT origin{0, 0};
         ClientToScreen(hwnd, &origin);
         Print(std::to_wstring(origin.x) + L" " + std::to_wstring(origin.y));
+    } else if (command == L"enabled") {
+        Print(IsWindowEnabled(hwnd) != FALSE ? L"1" : L"0");
+    } else if (command == L"frame") {
+        RECT frame{};
+        GetWindowRect(hwnd, &frame);
+        Print(std::to_wstring(frame.left) + L" " + std::to_wstring(frame.top) + L" " + std::to_wstring(frame.right) +
+              L" " + std::to_wstring(frame.bottom) + L" " +
+              (IsIconic(hwnd) != FALSE ? L"minimised" : IsZoomed(hwnd) != FALSE ? L"maximised" : L"normal"));
+    } else if (command == L"above") {
+        for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+            if (IsWindowVisible(above) != FALSE) Print(Text(above));
+        }
+    } else if (command == L"raise" && args.size() > 2) {
+        const HWND over = TopLevel(args[2].c_str());
+        if (over == nullptr) return 1;
+        const HWND above = GetWindow(over, GW_HWNDPREV);
+        SetWindowPos(hwnd, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (command == L"window") {
         RECT client{};
         GetClientRect(hwnd, &client);
@@ -95,17 +219,53 @@ int wmain(int argc, wchar_t** argv) {
         Print(std::wstring(L"appwindow: ") + ((exStyle & WS_EX_APPWINDOW) != 0 ? L"yes" : L"no"));
         Print(L"owner: " + (owner != nullptr ? Text(owner) : std::wstring(L"-")));
         Print(std::wstring(L"icon: ") + (SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0 ? L"yes" : L"no"));
-    } else if (command == L"field" && argc > 3) {
+    } else if (command == L"field" && args.size() > 2) {
         const std::vector<HWND> lists = Children(hwnd, L"ComboBox");
-        const auto index = static_cast<std::size_t>(_wtoi(argv[3]));
+        const auto index = static_cast<std::size_t>(_wtoi(args[2].c_str()));
+        if (index >= lists.size() || FieldOf(lists[index]) == nullptr) return 1;
+        Print(Text(FieldOf(lists[index])));
+    } else if (command == L"fields") {
+        for (HWND list : Children(hwnd, L"ComboBox")) Print(FieldOf(list) != nullptr ? Text(FieldOf(list)) : L"");
+    } else if (command == L"droplist" && args.size() > 2) {
+        const std::vector<HWND> lists = Children(hwnd, L"ComboBox");
+        const auto index = static_cast<std::size_t>(_wtoi(args[2].c_str()));
         if (index >= lists.size()) return 1;
-        const HWND edit = FindWindowExW(lists[index], nullptr, L"Edit", nullptr);
-        if (edit == nullptr) return 1;
-        Print(Text(edit));
+        // The open list is a top-level window of its own (the combo box's info cannot cross processes).
+        RECT rect{};
+        const HWND open = TopLevel(nullptr, L"ComboLBox");
+        if (open != nullptr && IsWindowVisible(open) != FALSE) GetWindowRect(open, &rect);
+        const auto row = SendMessageW(lists[index], CB_GETITEMHEIGHT, 0, 0);
+        const auto top = SendMessageW(lists[index], CB_GETTOPINDEX, 0, 0);
+        const auto dropped = SendMessageW(lists[index], CB_GETDROPPEDSTATE, 0, 0);
+        Print(std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+              std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top) + L" " +
+              std::to_wstring(row) + L" " + std::to_wstring(top) + L" " + (dropped != 0 ? L"1" : L"0"));
+    } else if (command == L"labels") {
+        PrintLabels(hwnd);
+    } else if (command == L"active") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info);
+        Print(L"active: " + TitleOf(info.hwndActive));
+        Print(L"focus: " + TitleOf(info.hwndFocus));
+        Print(L"foreground: " + TitleOf(GetForegroundWindow()));
+    } else if (command == L"ping") {
+        DWORD_PTR answer = 0;
+        const bool answered =
+            SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &answer) != 0;
+        Print(answered ? L"ok" : L"hung");
+    } else if (command == L"memory") {
+        const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, ProcessOf(hwnd));
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        if (process == nullptr || GetProcessMemoryInfo(process, &counters, sizeof counters) == FALSE) {
+            if (process != nullptr) CloseHandle(process);
+            return 1;
+        }
+        CloseHandle(process);
+        Print(std::to_wstring(counters.WorkingSetSize / 1024) + L" " + std::to_wstring(counters.PeakWorkingSetSize / 1024));
     } else if (command == L"comctl32") {
-        DWORD process = 0;
-        GetWindowThreadProcessId(hwnd, &process);
-        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, ProcessOf(hwnd));
         MODULEENTRY32W module{};
         module.dwSize = sizeof module;
         for (BOOL more = Module32FirstW(snapshot, &module); more != FALSE; more = Module32NextW(snapshot, &module)) {
@@ -114,6 +274,29 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(snapshot);
     } else {
         return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    if (args.size() != 1 || args[0] != L"serve") return Run(args);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::wstring> words;
+        std::size_t start = 0;
+        for (std::size_t tab = line.find('\t'); ; tab = line.find('\t', start)) {
+            words.push_back(FromUtf8(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        const int status = Run(words);
+        if (status != 0) Print(L"! " + std::to_wstring(status));
+        Print(L".");
+        std::fflush(stdout);
     }
     return 0;
 }

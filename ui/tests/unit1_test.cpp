@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <string>
+
 #include "numerology/messages.h"
 #include "platform/forms/application.h"
 #include "platform/forms/backend.h"
@@ -26,6 +31,18 @@ protected:
 
     static std::u16string Result() { return Form2->Label1.Caption(); }
 
+    // Tab on from whichever control of the window has the focus until `target` has it.
+    static void FocusOn(TControl& target) {
+        TControl* order[] = {&Form1->ComboBox1, &Form1->ComboBox2, &Form1->Button1, &Form1->ComboBox3};
+        for (int step = 0; step < 4 && !drive::HasFocus(target); ++step) {
+            const auto focused = std::find_if(std::begin(order), std::end(order),
+                                              [](TControl* control) { return drive::HasFocus(*control); });
+            if (focused == std::end(order)) break;
+            drive::PressKey(**focused, "Tab");
+        }
+        ASSERT_TRUE(drive::HasFocus(target));
+    }
+
     // What a user does to type into a picker afresh: highlight its text, then type over it.
     static void TypeOver(TComboBox& picker, std::u16string_view text) {
         drive::PressKey(picker, "Ctrl+A");
@@ -48,10 +65,8 @@ TEST_F(BirthDateWindow, TheDescriptionsSettings) {
     EXPECT_EQ(f.Label1.Left(), 169);
     EXPECT_EQ(f.Label1.Top(), 16);
     // The label takes the size of its text: the line of Tahoma 27 as Windows measures it is 33 px; the
-    // width is the toolkit's advance of the text, within a few pixels of Windows' 384.
-    const TRect prompt = drive::ShownBounds(Form1->Label1);
-    EXPECT_NEAR(prompt.Width, 384, 4);
-    EXPECT_EQ(prompt.Height, 33);
+    // width is the toolkit's advance of the text (below).
+    EXPECT_EQ(drive::ShownBounds(Form1->Label1).Height, 33);
     EXPECT_EQ(f.Label3.BoundsRect(), (TRect{648, 440, 31, 60}));
     EXPECT_EQ(f.Button1.BoundsRect(), (TRect{120, 128, 465, 41}));
     EXPECT_EQ(f.Button1.Caption(), u"Узнайте ваше магическое число!");
@@ -196,6 +211,34 @@ TEST_F(BirthDateWindow, TheSelectedItemFollowsTheFieldsText) {
     EXPECT_FALSE(Form2->Visible());
 }
 
+// The list opened and closed over a field that names no item: whatever the toolkit leaves in the field
+// (some complete it when the list opens), the selected item is the one it names, and the button computes
+// with what the user sees. With only the year 2000, "Март" gives 3 + 2 = 5 and no month 2.
+TEST_F(BirthDateWindow, TheListOpenedAndClosedLeavesTheFieldAndTheSelectionAgreeing) {
+    const char* closings[] = {"Escape", "Return", "F4"};
+    for (const char* closing : closings) {
+        SCOPED_TRACE(closing);
+        TComboBox& month = Form1->ComboBox2;
+        TypeOver(Form1->ComboBox3, u"2000");
+        TypeOver(month, u"м");
+        ASSERT_EQ(month.Text(), u"Март");
+        drive::PressKey(month, "Backspace");
+        ASSERT_EQ(month.Text(), u"М");
+        ASSERT_EQ(month.ItemIndex(), -1);
+        drive::PressKey(month, "F4");
+        drive::PressKey(month, closing);
+        drive::ProcessEvents();
+
+        const std::u16string field = month.Text();
+        const int named = field == u"Март" ? 2 : field == u"М" ? -1 : -2;
+        ASSERT_NE(named, -2) << "the field shows something else";
+        EXPECT_EQ(month.ItemIndex(), named);
+        drive::Click(Form1->Button1);
+        drive::ProcessEvents();
+        EXPECT_EQ(Result(), *numerology::MagicNumberMessage(named == 2 ? 5 : 2));
+    }
+}
+
 TEST_F(BirthDateWindow, ArrowKeysStepThroughTheItems) {
     TComboBox& month = Form1->ComboBox2;
     drive::PressKey(month, "Down");
@@ -214,6 +257,60 @@ TEST_F(BirthDateWindow, EnterInAPickerDoesNotPressTheButton) {
     EXPECT_FALSE(Form2->Visible());
     EXPECT_EQ(Form1->ComboBox3.Items().size(), 151u) << "Enter adds no item";
 }
+
+// With no year, every press of the button gives one error box: a key that pressed it twice would show two.
+TEST_F(BirthDateWindow, SpaceAndEnterPressTheFocusedButtonOnceAndEnterInAPickerNothing) {
+    struct Row {
+        const char* name;
+        TControl* target;
+        const char* key;
+        std::size_t presses;
+    } rows[] = {
+        {"day", &Form1->ComboBox1, "Return", 0},   {"day", &Form1->ComboBox1, "Enter", 0},
+        {"month", &Form1->ComboBox2, "Return", 0}, {"month", &Form1->ComboBox2, "Enter", 0},
+        {"button", &Form1->Button1, "Space", 1},   {"button", &Form1->Button1, "Return", 1},
+        {"button", &Form1->Button1, "Enter", 1},   {"year", &Form1->ComboBox3, "Return", 0},
+        {"year", &Form1->ComboBox3, "Enter", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " on the " + row.name);
+        FocusOn(*row.target);
+        boxes.Shown.clear();
+        drive::PressKey(*row.target, row.key);
+        drive::ProcessEvents();
+        ASSERT_EQ(boxes.Shown.size(), row.presses);
+        for (const MessageBoxRequest& box : boxes.Shown) EXPECT_EQ(box.Text, u"'''' is not a valid integer value.");
+        EXPECT_FALSE(Form2->Visible());
+    }
+}
+
+class BirthDateWindowKeys : public BirthDateWindow, public ::testing::WithParamInterface<const char*> {};
+
+// The key on the focused button shows the result as a click does; the same key on the result window's
+// controls changes nothing there.
+TEST_P(BirthDateWindowKeys, OnTheFocusedButtonGivesTheResult) {
+    TypeOver(Form1->ComboBox1, u"1");
+    FocusOn(Form1->ComboBox2);
+    drive::TypeKeys(Form1->ComboBox2, u"я");
+    TypeOver(Form1->ComboBox3, u"1900");
+    FocusOn(Form1->Button1);
+    drive::PressKey(Form1->Button1, GetParam());
+    drive::ProcessEvents();
+    EXPECT_TRUE(boxes.Shown.empty());
+    ASSERT_TRUE(Form2->Visible());
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(3));  // 1 + 1 + 1900 -> 3
+
+    for (TControl* control : {static_cast<TControl*>(&Form2->Label1), static_cast<TControl*>(&Form2->Label3)}) {
+        drive::PressKey(*control, GetParam());
+        drive::ProcessEvents();
+    }
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Result(), *numerology::MagicNumberMessage(3));
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SpaceReturnAndTheKeypadsEnter, BirthDateWindowKeys,
+                         ::testing::Values("Space", "Return", "Enter"));
 
 TEST_F(BirthDateWindow, SecondDateReplacesTheResultInPlace) {
     TypeOver(Form1->ComboBox3, u"2000");
@@ -253,6 +350,37 @@ TEST_F(BirthDateWindow, RedXEndsTheProgramWhileTheResultWindowIsOpen) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(Form1->Visible());
     EXPECT_FALSE(Form2->Visible());
+}
+
+// The prompt takes the size of its text: its drawn letters, on the black of the picture, fill its width
+// but for the side bearings and lie inside it. The width itself comes from the font's metrics (384 px in
+// the Tahoma of Windows, some pixels more or less in others), so it is measured here, not fixed.
+TEST_F(BirthDateWindow, ThePromptTakesTheSizeOfItsText) {
+    const TRect prompt = drive::ShownBounds(Form1->Label1);
+    const Bitmap32 image = drive::Grab(*Form1);
+    ASSERT_EQ(image.Width, 700);
+    int first = image.Width;
+    int last = -1;
+    int top = image.Height;
+    int bottom = -1;
+    // Above the pickers nothing but the prompt stands on the picture's black.
+    for (int y = 0; y < 72; ++y) {
+        for (int x = 0; x < image.Width; ++x) {
+            if ((image.Pixels[static_cast<std::size_t>(y * image.Width + x)] & 0xFFFFFFu) == 0) continue;
+            first = std::min(first, x);
+            last = std::max(last, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(last, 0) << "no prompt drawn";
+    std::cout << "prompt " << prompt.Width << "x" << prompt.Height << ", letters from x " << first << " to " << last
+              << ", y " << top << " to " << bottom << "\n";
+    EXPECT_GE(first, prompt.Left);
+    EXPECT_LT(last, prompt.Left + prompt.Width);
+    EXPECT_LE(prompt.Width - (last + 1 - first), 6) << "side bearings only";
+    EXPECT_GE(top, prompt.Top);
+    EXPECT_LT(bottom, prompt.Top + prompt.Height);
 }
 
 TEST_F(BirthDateWindow, DrawsThePromptAndTheXOverTheUnscaledPicture) {

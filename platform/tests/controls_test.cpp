@@ -1,0 +1,59 @@
+#include "platform/forms/control.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/forms/button.h"
+#include "platform/forms/combobox.h"
+#include "platform/forms/drive.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
+#include "platform/forms/label.h"
+
+namespace platform {
+namespace {
+
+// Controls made in another order than their tab order, two of them with the same TabOrder, and a picture
+// aligned to the client area beside a label that is not.
+class Window : public TForm {
+public:
+    Window() : TForm({.Caption = u"Порядок", .ClientWidth = 300, .ClientHeight = 160, .Font = {u"Tahoma", 13}}) {}
+    TImage Image1{*this, {.Align = TAlign::alClient}};
+    TButton Button1{*this, {.Left = 8, .Top = 8, .Caption = u"третья", .TabOrder = 2}};
+    TComboBox ComboBox1{*this, {.Left = 8, .Top = 40, .Items = {u"первый"}, .TabOrder = 0}};
+    TButton Button2{*this, {.Left = 8, .Top = 72, .Caption = u"вторая", .TabOrder = 1}};
+    TButton Button3{*this, {.Left = 8, .Top = 104, .Caption = u"ещё вторая", .TabOrder = 1}};
+    TLabel Label1{*this, {.Left = 120, .Top = 8, .Width = 60, .Height = 20, .Caption = u"метка", .AutoSize = false}};
+};
+
+class ControlList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window->Show();
+        drive::ProcessEvents();
+    }
+    std::unique_ptr<Window> window = std::make_unique<Window>();
+};
+
+TEST_F(ControlList, TabGoesByTabOrderThenByCreationAndComesRound) {
+    Window& w = *window;
+    TControl* order[] = {&w.ComboBox1, &w.Button2, &w.Button3, &w.Button1, &w.ComboBox1};
+    ASSERT_TRUE(drive::HasFocus(*order[0])) << "the focus starts at the first in the tab order";
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        drive::PressKey(*order[i - 1], "Tab");
+        EXPECT_TRUE(drive::HasFocus(*order[i])) << "Tab number " << i;
+    }
+}
+
+TEST_F(ControlList, AnAlignedControlFollowsTheClientAreaAndTheOthersStay) {
+    EXPECT_EQ(drive::ShownBounds(window->Image1), (TRect{0, 0, 300, 160}));
+    window->SetClientSize(420, 250);
+    drive::ProcessEvents();
+    EXPECT_EQ(drive::ShownBounds(window->Image1), (TRect{0, 0, 420, 250}));
+    EXPECT_EQ(drive::ShownBounds(window->Label1), (TRect{120, 8, 60, 20}));
+    EXPECT_EQ(drive::ShownBounds(window->Button1), (TRect{8, 8, 75, 25}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,142 @@
+"""The Windows program under Wine, driven and read from outside, for the tests of tests/windows.
+
+Input goes through the X server with xdotool, as a user's would. What the Windows side holds (the fields'
+texts, the labels a screen reader reads, message boxes, focus, memory) comes from probe.exe, kept running
+as one process that answers command after command. Needs the session of wine-session.sh ($WINE, $DISPLAY).
+"""
+
+import os
+import subprocess
+import time
+
+MAIN_TITLE = "Магическое число"
+RESULT_TITLE = "Form2"
+BOX_CAPTION = "magicnumber"
+LEAD_IN = "Ваше магическое число - "
+MONTHS = ["Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь",
+          "Ноябрь", "Декабрь"]
+DAYS = [str(d) for d in range(1, 32)]
+YEARS = [str(y) for y in range(1900, 2051)]
+# Client coordinates of the birth-date window: pickers (x, width, rows of the open list), button, red X.
+PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
+PICKER_TOP, PICKER_HEIGHT = 72, 37
+BUTTON = (120, 128, 465, 41)
+MAIN_X = (648, 440, 31, 60)
+# Result window: its client size, the message label and the red X.
+RESULT_SIZE = (521, 395)
+RESULT_X = (466, 328, 31, 60)
+
+
+def magic_number(day, month, year):
+    """The repeated digit sum of the date (0 for no day or no month), as a digital root."""
+    total = sum(int(c) for c in f"{day}{month}{year}")
+    return 1 + (total - 1) % 9
+
+
+def named_item(items, text):
+    """The position of the item the text names, ignoring case; -1 for none."""
+    folded = text.casefold()
+    return next((i for i, item in enumerate(items) if item.casefold() == folded), -1)
+
+
+def expected_digit(fields):
+    """What the button must give for the three fields' texts: the digit, or None for the error box (no year)."""
+    day, month, year = (named_item(items, text) for items, text in zip((DAYS, MONTHS, YEARS), fields))
+    if year < 0:
+        return None
+    return magic_number(day + 1, month + 1, YEARS[year])
+
+
+def interpretations():
+    """The beginning of each digit's interpretation, from messages.txt beside this file."""
+    beginnings = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "messages.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                digit, _, beginning = line.rstrip("\n").partition("\t")
+                beginnings[int(digit)] = beginning
+    return beginnings
+
+
+def shown_digit(message, beginnings):
+    """The digit a result message shows, when the message is that digit's: lead-in, digit, its text."""
+    if not message.startswith(LEAD_IN) or len(message) <= len(LEAD_IN):
+        return None
+    digit = message[len(LEAD_IN)]
+    if not digit.isdigit() or int(digit) not in beginnings:
+        return None
+    return int(digit) if message[len(LEAD_IN) + 1:].startswith(". " + beginnings[int(digit)]) else None
+
+
+def xdotool(*args):
+    # A click waits 100 ms after itself unless told otherwise.
+    words = []
+    for a in args:
+        words.append(str(a))
+        if a == "click":
+            words += ["--delay", "0"]
+    subprocess.run(["xdotool", *words], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Probe:
+    """probe.exe in its serving mode: one Windows process answering command after command."""
+
+    def __init__(self, probe):
+        self.process = subprocess.Popen([os.environ["WINE"], probe, "serve"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, encoding="utf-8")
+
+    def ask(self, *words):
+        """The answer's lines; None when the window it names does not exist."""
+        self.process.stdin.write("\t".join(str(w) for w in words) + "\n")
+        self.process.stdin.flush()
+        lines = []
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("probe.exe ended")
+            line = line.rstrip("\r\n")
+            if line == ".":
+                break
+            lines.append(line)
+        if lines and lines[-1].startswith("! "):
+            return None
+        return lines
+
+    def visible(self, title):
+        return self.ask("visible", title) == ["1"]
+
+    def origin(self, title):
+        lines = self.ask("origin", title)
+        if not lines:
+            return None
+        x, y = lines[0].split()
+        return int(x), int(y)
+
+    def fields(self):
+        return self.ask("fields", MAIN_TITLE) or []
+
+    def labels(self, title):
+        return self.ask("labels", title) or []
+
+    def box(self):
+        """The error box's lines (text, button, icon, owner), or None when none shows."""
+        return self.ask("box", BOX_CAPTION)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def wait_for(condition, seconds=10, step=0.1):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
