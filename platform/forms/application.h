@@ -82,9 +82,12 @@ public:
     // Destroys the forms, the last created first.
     void DestroyForms();
 
+    // The start-up has failed: the error report, and the program ends. A step of the start-up that a backend
+    // finishes later (a picture drawn after its window) fails here too.
+    void StartupFailed(std::exception_ptr exception);
+
 private:
     void AddForm(std::unique_ptr<TForm> form);
-    void StartupFailed(std::exception_ptr exception);
 
     std::unique_ptr<backend::ApplicationPeer> peer_;
     std::u16string title_;

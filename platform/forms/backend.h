@@ -26,6 +26,7 @@
 //   5. the sizes that follow from the content: an auto-sized label's, a combo box's height.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,6 +75,10 @@ class ImagePeer : public ControlPeer {
 public:
     // By value: a backend that can keep the pixels themselves takes them over instead of copying them.
     virtual void SetPicture(Bitmap32 picture) = 0;
+    // Sets the picture `decode` makes, at once. A backend that draws a window before its picture, as a browser
+    // draws a page before its images, may call it once the window is on screen; what it throws there fails
+    // the start-up all the same (TApplication::StartupFailed).
+    virtual void DecodePicture(std::function<Bitmap32()> decode) { SetPicture(decode()); }
 };
 
 class ComboBoxPeer : public ControlPeer {

@@ -12,10 +12,13 @@ TImage::TImage(TForm& parent, const ImageDescription& d)
     : TControl(parent, {d.Left, d.Top, d.Width, d.Height}, std::nullopt, d.Align),
       peer_(backend::CreateImagePeer(*this, parent.Peer())) {
     if (!d.Picture.empty()) {
-        Bitmap32 picture = DecodeJpeg(backend::LoadResource(d.Picture));
-        pictureWidth_ = picture.Width;
-        pictureHeight_ = picture.Height;
-        peer_->SetPicture(std::move(picture));
+        // The peer owns the decoder and calls it only while this control lives.
+        peer_->DecodePicture([this, jpeg = backend::LoadResource(d.Picture)] {
+            Bitmap32 picture = DecodeJpeg(jpeg);
+            pictureWidth_ = picture.Width;
+            pictureHeight_ = picture.Height;
+            return picture;
+        });
     }
     InitPeer();
 }

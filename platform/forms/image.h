@@ -28,6 +28,7 @@ public:
     TImage(TForm& parent, const ImageDescription& description);
     ~TImage() override;
 
+    // 0 until the picture has been decoded, which a backend may do once the window is on screen.
     std::int32_t PictureWidth() const { return pictureWidth_; }
     std::int32_t PictureHeight() const { return pictureHeight_; }
 

@@ -18,6 +18,13 @@ function el(tag, className, parent) {
   return e;
 }
 
+// An icon's bytes as a data: URL: a blob: URL costs the page a round trip to the browser for each one.
+function iconUrl(bytes) {
+  let binary = '';
+  for (const byte of bytes) binary += String.fromCharCode(byte);
+  return `data:image/x-icon;base64,${btoa(binary)}`;
+}
+
 let nextElementId = 1;
 function uniqueId(prefix) {
   return `${prefix}-${nextElementId++}`;
@@ -139,7 +146,7 @@ class WebForms {
   }
 
   setAppIcon(bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'image/x-icon'}));
+    const url = iconUrl(bytes);
     let link = document.querySelector('link[rel="icon"]');
     if (!link) {
       link = el('link', '', document.head);
@@ -413,7 +420,7 @@ class WebForm {
   }
 
   setIcon(bytes) {
-    this.ownIcon = URL.createObjectURL(new Blob([bytes], {type: 'image/x-icon'}));
+    this.ownIcon = iconUrl(bytes);
     this.showIcon();
   }
 
@@ -580,10 +587,18 @@ class WebButton extends WebControl {
 class WebImage extends WebControl {
   constructor(form, target) {
     super(form, target, el('div', 'wf-image'));
+    // Empty until the picture is drawn.
     this.canvas = el('canvas', '', this.element);
+    this.canvas.width = 0;
+    this.canvas.height = 0;
     this.canvas.setAttribute('aria-hidden', 'true');
     // Behind every other control of the window.
     form.client.insertBefore(this.element, form.client.firstChild);
+  }
+
+  // The picture is asked for once the page has painted the window: a frame, then a task after it.
+  decodeLater() {
+    requestAnimationFrame(() => setTimeout(() => this.form.forms.dispatch(this.target, 'decode'), 0));
   }
 
   setPicture(width, height, rgba) {
@@ -681,9 +696,11 @@ class WebComboBox extends WebControl {
     this.layoutList();
   }
 
-  // The rows are made when the list first opens: the page shows sooner without them.
-  setItems(items) {
-    this.items = items;
+  // `texts` holds the items one after another, `ends` where each one ends. The rows are made when the
+  // list first opens: the page shows sooner without them.
+  setItems(texts, ends) {
+    let start = 0;
+    this.items = Array.from(ends, end => texts.slice(start, start = end));
     this.list.textContent = '';
     this.rowsMade = false;
     this.layoutList();

@@ -1,4 +1,10 @@
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/forms/application.h"
 
 #include "platform/forms/button.h"
 #include "platform/forms/combobox.h"
@@ -89,6 +95,28 @@ public:
         }
         element_.call<void>("setPicture", picture.Width, picture.Height, BytesView(rgba));
     }
+
+    // As a browser draws a page's images: the window is painted first, its picture is decoded and drawn a
+    // frame later ("decode" comes back once the page has painted). The program shows sooner, and a picture
+    // that cannot be decoded still fails the start-up through the same error report.
+    void DecodePicture(std::function<Bitmap32()> decode) override {
+        decode_ = std::move(decode);
+        element_.call<void>("decodeLater");
+    }
+
+    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind != "decode" || !decode_) return false;
+        const std::function<Bitmap32()> decode = std::exchange(decode_, nullptr);
+        try {
+            SetPicture(decode());
+        } catch (...) {
+            Application->StartupFailed(std::current_exception());
+        }
+        return false;
+    }
+
+private:
+    std::function<Bitmap32()> decode_;
 };
 
 class WebComboBoxPeer final : public ControlPeerOn<backend::ComboBoxPeer> {
@@ -96,10 +124,17 @@ public:
     WebComboBoxPeer(TComboBox& comboBox, const backend::FormPeer& parent)
         : ControlPeerOn(parent, "createComboBox"), comboBox_(comboBox) {}
 
+    // In one call: the texts one after another and where each ends (a list of years is 151 of them).
     void SetItems(std::span<const std::u16string> items) override {
-        emscripten::val list = emscripten::val::array();
-        for (const auto& item : items) list.call<void>("push", item);
-        element_.call<void>("setItems", list);
+        std::u16string texts;
+        std::vector<std::uint32_t> ends;
+        ends.reserve(items.size());
+        for (const auto& item : items) {
+            texts += item;
+            ends.push_back(static_cast<std::uint32_t>(texts.size()));
+        }
+        element_.call<void>("setItems", texts,
+                            emscripten::val(emscripten::typed_memory_view(ends.size(), ends.data())));
     }
     void SetDropDownCount(std::int32_t rows) override { element_.call<void>("setDropDownCount", rows); }
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {

@@ -126,9 +126,15 @@ void Win32FormPeer::MoveFrameTo(TPoint topLeft) {
     SetWindowPos(hwnd_, nullptr, topLeft.X, topLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Read once and again after each change of the displays: every one of these metrics makes Wine look its
+// display devices up through its server, and the form asks at each move while it is settling.
 TRect Win32FormPeer::Desktop() const {
-    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!desktopKnown_) {
+        desktop_ = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        desktopKnown_ = true;
+    }
+    return desktop_;
 }
 
 void Win32FormPeer::AddGraphic(GraphicPeer& graphic) { graphics_.push_back(&graphic); }
@@ -277,6 +283,9 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 form_.FrameSettled();
             }
             return 0;
+        case WM_DISPLAYCHANGE:
+            desktopKnown_ = false;
+            break;
         case WM_CLOSE:
             // The form decides: the main form ends the application, any other one hides.
             form_.CloseRequested();

@@ -68,6 +68,9 @@ private:
     bool owned_;
     bool fixedFrame_ = false;
     bool sized_ = false;
+    // The virtual screen, as last read (Desktop).
+    mutable bool desktopKnown_ = false;
+    mutable TRect desktop_{};
     std::int32_t clientWidth_ = 0;
     std::int32_t clientHeight_ = 0;
     COLORREF color_ = 0;

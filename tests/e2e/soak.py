@@ -39,6 +39,7 @@ PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
 PICKER_TOP, PICKER_HEIGHT = 72, 37
 BUTTON = (120, 128, 465, 41)
 MAIN_X = (648, 440, 31, 60)
+BARE_PICTURE = (40, 300)
 # Result window: the message label and the red X.
 LABEL = (24, 24, 473, 298)
 RESULT_X = (466, 328, 31, 60)
@@ -159,6 +160,16 @@ class Probe:
             return None
         self.times.append(float(reply[1]))
         return self.times[-1]
+
+    def pointer_free(self):
+        """Whether the pointer is free within the limit: a click that the window manager held to focus the window
+        has then reached the program, and keys sent after it cannot overtake it."""
+        self.process.stdin.write("pointer\n")
+        self.process.stdin.flush()
+        reply = self.process.stdout.readline().split()
+        if not reply:
+            raise Failure("xping ended")
+        return reply[0] == "ok"
 
     def summary(self):
         times = sorted(self.times)
@@ -334,10 +345,31 @@ class Soak:
         self.wait_for(hidden, 5, "the result window's X hiding it")
         self.dismiss_boxes()
 
+        # Keys go to the focused window, and the window manager gives the focus back to the birth-date window
+        # a moment after the result window has gone: keys sent before would be lost. A click on the bare
+        # picture gives it the focus at once, and does nothing else.
+        def focused():
+            if self.active_window() == self.main:
+                return True
+            xdotool("mousemove", *self.main_point(*BARE_PICTURE), "click", 1)
+            time.sleep(0.1)
+            return self.active_window() == self.main
+
+        self.wait_for(focused, 5, "the birth-date window taking the focus")
+
+    def click_then_keys(self, sx, sy, *keys):
+        """Clicks, and sends the keys only once the program has the click: openbox holds a click to focus and
+        raise the window under it, and keys sent meanwhile would reach the field before the click does."""
+        xdotool("mousemove", sx, sy, "click", 1)
+        if not self.probe.pointer_free():
+            raise Failure(f"the pointer stays grabbed after a click at {sx}, {sy}")
+        self.barrier()
+        xdotool(*keys)
+
     def enter_date(self, day, month, year):
         for (px, pw, _), text in zip(PICKERS, [str(day), MONTHS[month - 1], str(year)]):
             sx, sy = self.main_point(px + 20, PICKER_TOP + PICKER_HEIGHT // 2)
-            xdotool("mousemove", sx, sy, "click", 1, "key", "ctrl+a", "type", "--delay", 10, text)
+            self.click_then_keys(sx, sy, "key", "ctrl+a", "type", "--delay", 10, text)
         bx, by, bw, bh = BUTTON
         xdotool("mousemove", *self.main_point(bx + bw // 2, by + bh // 2), "click", 1)
 
@@ -429,8 +461,7 @@ class Soak:
             holder.stdin.write(NOTHING_COPIED.encode())
             holder.stdin.close()
             self.wait_for(lambda: clipboard() == NOTHING_COPIED, 5, "the clipboard held by xclip")
-            xdotool("mousemove", *self.main_point(px + 20, PICKER_TOP + PICKER_HEIGHT // 2), "click", 1,
-                    "key", "ctrl+a", "ctrl+c")
+            self.click_then_keys(*self.main_point(px + 20, PICKER_TOP + PICKER_HEIGHT // 2), "key", "ctrl+a", "ctrl+c")
             self.barrier()
             text = clipboard()
         finally:
@@ -466,10 +497,10 @@ class Soak:
     def run(self):
         started = time.monotonic()
         self.start()
+        self.probe = Probe(self.args.ping, self.args.probe_limit)
         self.make_references()
         settled_at = min(10000, self.args.events // 2)
         rss_settled = rss_high = None
-        self.probe = Probe(self.args.ping, self.args.probe_limit)
         for n in range(1, self.args.events + 1):
             self.random_event()
             if self.probe.answer_ms(self.main) is None:

@@ -8,6 +8,9 @@
 //   ok MILLISECONDS        the answer came back after that long
 //   timeout                no answer within the timeout
 //   unsupported            the window does not take part in _NET_WM_PING (or does not exist)
+// A line "pointer" instead waits until no one holds the pointer: a window manager that grabs a click to focus
+// the window under it replays the click to the program only then, and keys sent in the meantime overtake it.
+// It prints "ok" once the pointer is free, "timeout" when it stays grabbed.
 // It keeps its connection, so a probe costs one round trip and no process start.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -69,6 +72,23 @@ int main(int argc, char** argv) {
     unsigned long serial = 0;
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line == "pointer") {
+            const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+            bool free = false;
+            while (!free && Clock::now() < deadline) {
+                free = XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+                       GrabSuccess;
+                if (free) {
+                    XUngrabPointer(display, CurrentTime);
+                    XSync(display, False);
+                } else {
+                    poll(nullptr, 0, 5);
+                }
+            }
+            std::printf(free ? "ok\n" : "timeout\n");
+            std::fflush(stdout);
+            continue;
+        }
         const Window window = std::strtoul(line.c_str(), nullptr, 0);
         if (window == 0 || !TakesPing(display, window, ping)) {
             std::printf("unsupported\n");

@@ -53,6 +53,8 @@ async function openProgram(viewport = VIEWPORT) {
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-window:not([hidden])');
+  // The picture comes a frame after the window, as a page's images do.
+  await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
   page.errors = errors;
   page.requests = requests;
   return page;
@@ -146,8 +148,8 @@ describe('start-up', () => {
       assert.equal((await field(page, selector)).text, text);
     }
     assert.equal(await page.title(), MAIN);
-    // Nothing but the page's own files.
-    assert.deepEqual(page.requests.filter(r => !r.startsWith(url) && !r.startsWith('blob:')), []);
+    // Nothing but the page's own files (the icons are data: URLs made on the page).
+    assert.deepEqual(page.requests.filter(r => !r.startsWith(url) && !r.startsWith('data:image/x-icon;')), []);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -385,10 +387,12 @@ describe('results', () => {
   });
 });
 
-// The client area of the window as the page draws it, pixel for pixel.
+// The client area of the window as the page draws it, pixel for pixel. Cut from the viewport: an element's
+// own screenshot now and then came from a place beside it.
 async function grab(page, caption) {
   const client = await page.$(`${frameOf(caption)}/div[@class="wf-client"]`);
-  return decodePng(Buffer.from(await client.screenshot({type: 'png'})));
+  const clip = await client.boundingBox();
+  return decodePng(Buffer.from(await page.screenshot({type: 'png', clip, captureBeyondViewport: false})));
 }
 
 describe('drawing', () => {
@@ -426,6 +430,34 @@ describe('drawing', () => {
     }
     assert.ok(red > 50, `${red} red pixels`);
     assert.ok(grey > 50, `${grey} grey pixels`);
+    await page.close();
+  });
+
+  test('the window is shown first, with its controls; its picture is drawn in a later frame', async () => {
+    const page = await session.browser.newPage();
+    await page.setViewport(VIEWPORT);
+    // What the window holds at the moment it is first shown, and how many frames later the picture is there.
+    await page.evaluateOnNewDocument(() => {
+      window.shown = new Promise(resolve => {
+        new MutationObserver((records, observer) => {
+          const frame = document.querySelector('.wf-window:not([hidden])');
+          if (!frame) return;
+          observer.disconnect();
+          const canvas = frame.querySelector('.wf-image canvas');
+          const seen = {fields: frame.querySelectorAll('[role="combobox"]').length, picture: canvas.width, frames: 0};
+          const count = () => {
+            if (canvas.width > 0) resolve(seen);
+            else requestAnimationFrame(() => { ++seen.frames; count(); });
+          };
+          count();
+        }).observe(document, {subtree: true, childList: true, attributes: true});
+      });
+    });
+    await page.goto(url);
+    const seen = await page.evaluate(() => window.shown);
+    assert.deepEqual({fields: seen.fields, picture: seen.picture}, {fields: 3, picture: 0});
+    assert.ok(seen.frames >= 1, `the picture ${seen.frames} frames after the window`);
+    assert.deepEqual(await page.$eval('.wf-image canvas', c => [c.width, c.height]), [701, 521]);
     await page.close();
   });
 

@@ -112,7 +112,12 @@ class Run:
     def check(self, name, steps, month_field):
         self.hide_result()
         self.type_over(2, "2000")
-        self.type_over(MONTH, "м")
+        # xdotool switches the keyboard group for a Cyrillic letter, and Wine now and then reads the key in
+        # the Latin one: the start of each path is typed again until it stands as it should.
+        for _ in range(3):
+            self.type_over(MONTH, "м")
+            if self.probe.fields()[MONTH] == "Март":
+                break
         for step in steps:
             step()
         fields = self.probe.fields()

@@ -5,6 +5,7 @@
 //   probe frame TITLE             the window's frame on the screen: left top right bottom, and its state
 //                                 ("normal", "minimised", "maximised")
 //   probe above TITLE             the titles of the visible top-level windows above it, top first
+//   probe close TITLE             what the close button of its title bar does
 //   probe raise TITLE OVER        puts the window right above the window OVER, without activating it, as a
 //                                 window manager keeps an owned window in front of its owner
 //   probe window TITLE            client size, frame style, owner and taskbar style of the window
@@ -201,6 +202,8 @@ int Run(const std::vector<std::wstring>& args) {
         for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
             if (IsWindowVisible(above) != FALSE) Print(Text(above));
         }
+    } else if (command == L"close") {
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (command == L"raise" && args.size() > 2) {
         const HWND over = TopLevel(args[2].c_str());
         if (over == nullptr) return 1;

@@ -65,6 +65,7 @@ class Soak:
         self.boxes = 0
         self.restacked = 0
         self.retyped = 0
+        self.closed = 0
         self.checkpoints = 0
         self.memory = []
 
@@ -220,11 +221,21 @@ class Soak:
         self.dismiss_boxes()
         self.keep_result_in_front()
 
+        clicks = []
+
         def hidden():
             if not self.result_visible():
                 return True
             self.dismiss_boxes()
             self.keep_result_in_front()
+            clicks.append(1)
+            if len(clicks) > 2:
+                # Wine's stacking and the X server's now and then disagree, and the X lies under the
+                # birth-date window whatever Wine says: the title bar's close button does the same.
+                self.probe.ask("close", w.RESULT_TITLE)
+                self.closed += 1
+                time.sleep(0.2)
+                return not self.result_visible()
             x, y, width, height = w.RESULT_X
             w.xdotool("mousemove", self.result_origin[0] + x + width // 2, self.result_origin[1] + y + height // 2,
                       "click", 1)
@@ -337,8 +348,8 @@ class Soak:
         growth = int(end - base)
         print(f"events {self.args.events}, seed {self.args.seed}, checkpoints {self.checkpoints} right "
               f"(each: the fields as random input left them, then a typed date), error boxes answered "
-              f"{self.boxes}, result window put back in front {self.restacked} times, fields typed again "
-              f"{self.retyped} times, crashes 0, hangs 0, "
+              f"{self.boxes}, result window put back in front {self.restacked} times and closed by its close "
+              f"button {self.closed} times, fields typed again {self.retyped} times, crashes 0, hangs 0, "
               f"exit status {status}")
         print(f"working set from event {base_at} {base / 1024:.1f} MiB, at the end {end / 1024:.1f} MiB "
               f"(growth {growth} KiB), highest from event {base_at} on {max(later) / 1024:.1f} MiB, "
