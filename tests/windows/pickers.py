@@ -15,7 +15,8 @@ import subprocess
 import sys
 import time
 
-import wineprogram as w
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import wineprogram as w  # noqa: E402
 
 MONTH = 1
 

@@ -30,7 +30,8 @@ import subprocess
 import sys
 import time
 
-import wineprogram as w
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import wineprogram as w  # noqa: E402
 
 
 def linux_soak():
