@@ -11,10 +11,11 @@ TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
       items_(d.Items),
       dropDownCount_(d.DropDownCount),
       peer_(backend::CreateComboBoxPeer(*this, parent.Peer())) {
+    // The rows before the bounds: a toolkit that sizes the open list with the box lays it out once.
+    peer_->SetDropDownCount(dropDownCount_);
     // The font before the items: a toolkit may measure every item again when the font changes.
     InitPeer();
     peer_->SetItems(items_);
-    peer_->SetDropDownCount(dropDownCount_);
     peer_->SetState(-1, d.Text);
     SetAccessibleName(d.AccessibleName);
     FitHeight();

@@ -30,13 +30,22 @@ public:
 
     TLabel& Label() const { return label_; }
 
+    // Read from the font's tables once for each font, not at every paint.
+    LineMetrics Line() {
+        if (!lineKnown_) {
+            line_ = WindowsLineMetrics(font());
+            lineKnown_ = true;
+        }
+        return line_;
+    }
+
 protected:
     // The text is laid out as Windows lays out a label's: lines one Windows line of the font apart, each
     // baseline at the Windows ascent below its line's top (QLabel's own lines, by the typographic metrics,
     // stood 6 px closer and higher for Tahoma 27), word-wrapped when asked, aligned, clipped at the edges.
     void paintEvent(QPaintEvent*) override {
         if (text().isEmpty()) return;
-        const LineMetrics line = WindowsLineMetrics(font());
+        const LineMetrics line = Line();
         QTextOption option;
         option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
         QTextLayout layout(text(), font());
@@ -79,9 +88,16 @@ protected:
         if (click) label_.Click();
     }
 
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange) lineKnown_ = false;
+        QLabel::changeEvent(event);
+    }
+
 private:
     TLabel& label_;
     bool pressed_ = false;
+    LineMetrics line_;
+    bool lineKnown_ = false;
 };
 
 // A label with a click handler acts as a button, and says so to assistive technology, which can also press it;
@@ -140,7 +156,7 @@ public:
     // The text's advance in Qt's metrics, and the line's height as Windows measures it.
     TPoint TextExtent() const override {
         const QSize size = QFontMetrics(widget_->font()).size(Qt::TextSingleLine, widget_->text());
-        return {size.width(), WindowsLineHeight(widget_->font())};
+        return {size.width(), widget_->Line().Height};
     }
 };
 

@@ -337,7 +337,10 @@ AccessibleAnnotation::~AccessibleAnnotation() {
 void AccessibleAnnotation::SetName(std::u16string_view name) {
     name_ = name;
     if (!subclassed_) {
-        const ComPtr<IAccPropServices> services = PropertyServices();
+        // Once the system has refused an annotation it is not asked again: each request creates the
+        // service anew, which under Wine means look-ups in its registry at start-up.
+        static bool refused = false;
+        const ComPtr<IAccPropServices> services = refused ? nullptr : PropertyServices();
         // Wine 8 has the service, but its SetHwndPropStr is not implemented.
         const bool annotated =
             services &&
@@ -345,6 +348,7 @@ void AccessibleAnnotation::SetName(std::u16string_view name) {
         if (annotated) {
             annotated_ = true;
         } else {
+            refused = true;
             subclassed_ = Subclass(window_, &AccessibleAnnotation::WindowProc, 0, reinterpret_cast<DWORD_PTR>(this));
         }
     }

@@ -9,8 +9,9 @@ namespace {
 // A CBS_DROPDOWN combo box: an edit field with a list below. It completes nothing itself; typed
 // characters go first to TComboBox, which decides completion and the selected item on every backend.
 // The control also changes the field on its own, without a notification: opening the list completes
-// the field to the first item it begins with. So after every message to the combo box or its field the
-// peer compares the field with what TComboBox last set, and reports any difference (FollowField).
+// the field to the first item it begins with. So after every message to the combo box or its field that
+// may change it the peer compares the field with what TComboBox last set, and reports any difference
+// (FollowField).
 class Win32ComboBoxPeer final : public ChildWindowPeerOf<backend::ComboBoxPeer> {
 public:
     Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
@@ -130,13 +131,92 @@ private:
         SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    // Messages that can change neither the field's text nor the list's selection. They are most of what
+    // the two windows receive (painting, hit-testing, the mouse moving, the caret's timer, the queries
+    // sent here and by Wine itself), and looking at the field after each of them took a tenth of the
+    // program's start-up under Wine.
+    static bool LeavesFieldAlone(UINT message) {
+        switch (message) {
+        case WM_PAINT:
+        case WM_NCPAINT:
+        case WM_ERASEBKGND:
+        case WM_PRINTCLIENT:
+        case WM_NCHITTEST:
+        case WM_SETCURSOR:
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+        case WM_MOUSEHOVER:
+        case WM_MOUSELEAVE:
+        case WM_NCMOUSELEAVE:
+        case WM_TIMER:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_GETDLGCODE:
+        case WM_GETOBJECT:
+        case WM_GETFONT:
+        case WM_SETFONT:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED:
+        case WM_NCCALCSIZE:
+        case WM_MOVE:
+        case WM_SIZE:
+        case WM_SHOWWINDOW:
+        case WM_QUERYUISTATE:
+        case WM_UPDATEUISTATE:
+        case WM_CHANGEUISTATE:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case CB_GETEDITSEL:
+        case CB_GETCOUNT:
+        case CB_GETCURSEL:
+        case CB_GETLBTEXT:
+        case CB_GETLBTEXTLEN:
+        case CB_GETITEMDATA:
+        case CB_GETDROPPEDCONTROLRECT:
+        case CB_GETITEMHEIGHT:
+        case CB_GETEXTENDEDUI:
+        case CB_GETDROPPEDSTATE:
+        case CB_GETTOPINDEX:
+        case CB_GETDROPPEDWIDTH:
+        case CB_GETCOMBOBOXINFO:
+        case CB_SETMINVISIBLE:
+        case CB_GETMINVISIBLE:
+        case CB_SETITEMHEIGHT:
+        case EM_GETSEL:
+        case EM_GETRECT:
+        case EM_GETLINECOUNT:
+        case EM_GETMODIFY:
+        case EM_GETLIMITTEXT:
+        case EM_GETMARGINS:
+        case EM_POSFROMCHAR:
+        case EM_CHARFROMPOS:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // Counts the messages to the combo box and its field being handled, so that the field is looked at
-    // once the outermost is done; FollowField counts itself, so that what it sends is not looked at again.
+    // once the outermost is done, if any of them, at whatever depth, may have changed it (a mouse move
+    // while the button holds the capture opens the list through the messages it sends on). FollowField
+    // counts itself, so that what it sends is not looked at again.
     class Handling {
     public:
-        explicit Handling(Win32ComboBoxPeer& peer) : peer_(peer) { ++peer.depth_; }
+        Handling(Win32ComboBoxPeer& peer, UINT message) : peer_(peer) {
+            ++peer.depth_;
+            if (!LeavesFieldAlone(message)) peer.fieldMayHaveChanged_ = true;
+        }
         ~Handling() {
-            if (--peer_.depth_ == 0) peer_.FollowField();
+            if (--peer_.depth_ == 0 && peer_.fieldMayHaveChanged_) {
+                peer_.FollowField();
+                // What TComboBox set in answer is its own state, nothing to look at again.
+                peer_.fieldMayHaveChanged_ = false;
+            }
         }
         Handling(const Handling&) = delete;
         Handling& operator=(const Handling&) = delete;
@@ -168,7 +248,7 @@ private:
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR data) {
         auto* peer = reinterpret_cast<Win32ComboBoxPeer*>(data);
-        const Handling handling(*peer);
+        const Handling handling(*peer, message);
         // Ctrl+A highlights the whole field, as in the edit fields of Windows since Vista (Wine's lack it).
         if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
             (GetKeyState(VK_MENU) & 0x8000) == 0) {
@@ -187,7 +267,7 @@ private:
 
     static LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR data) {
-        const Handling handling(*reinterpret_cast<Win32ComboBoxPeer*>(data));
+        const Handling handling(*reinterpret_cast<Win32ComboBoxPeer*>(data), message);
         return CallNextSubclass(hwnd, message, wParam, lParam);
     }
 
@@ -199,6 +279,7 @@ private:
     std::int32_t rows_ = 8;
     bool updating_ = false;
     int depth_ = 0;
+    bool fieldMayHaveChanged_ = false;
     std::u16string shown_;  // the field's text as TComboBox last set it
 };
 

@@ -78,7 +78,7 @@ void Win32FormPeer::SetColor(TColor color) {
     color_ = ToColorRef(color);
     DeleteObject(brush_);
     brush_ = CreateSolidBrush(color_);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (IsWindowVisible(hwnd_) != FALSE) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Win32FormPeer::SetBorderStyle(TBorderStyle style) {
@@ -151,7 +151,10 @@ void Win32FormPeer::PostPress(const GraphicPeer& graphic) {
     PostMessageW(hwnd_, kPressPosted, 0, 0);
 }
 
+// A form not on screen is painted whole when it is shown. Its labels and pictures change many times
+// while it is being built, and under Wine each invalidation is a round trip to its server.
 void Win32FormPeer::Invalidate(const TRect& area) {
+    if (IsWindowVisible(hwnd_) == FALSE) return;
     const RECT rect = ToRECT(area);
     InvalidateRect(hwnd_, &rect, FALSE);
 }

@@ -174,7 +174,9 @@ public:
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
     void SetFont(const TFont& font) override {
         font_ = Font(font);
-        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
+        // A window not yet on screen is painted whole when it is shown; redrawing it now only costs
+        // round trips to the window system.
+        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), IsWindowVisible(hwnd_));
     }
     void SetAccessibleName(std::u16string_view name) override {
         if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, accessibleRole_);

@@ -29,23 +29,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
 import pixels  # noqa: E402
+from birthdate import (BUTTON, DAYS, LABEL, MAIN_TITLE, MAIN_X, MONTHS, PICKER_HEIGHT, PICKER_TOP,  # noqa: E402
+                       PICKERS, RESULT_X, YEARS, digit_of, magic_number, named_item)
+from xdo import xdotool  # noqa: E402
 
-MAIN_TITLE = "Магическое число"
-MONTHS = ["Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь",
-          "Ноябрь", "Декабрь"]
-# Client coordinates of the birth-date window: pickers (x, width, rows of the open list), button, red X.
-PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
-PICKER_TOP, PICKER_HEIGHT = 72, 37
-BUTTON = (120, 128, 465, 41)
-MAIN_X = (648, 440, 31, 60)
 BARE_PICTURE = (40, 300)
-# Result window: the message label and the red X.
-LABEL = (24, 24, 473, 298)
-RESULT_X = (466, 328, 31, 60)
 
-DAYS = [str(d) for d in range(1, 32)]
-YEARS = [str(y) for y in range(1900, 2051)]
 # The clipboard's content while a field is copied: Ctrl+C copies nothing from an empty field.
 NOTHING_COPIED = "soak: nothing copied"
 # The share of events after which the button is pressed and judged by what the fields show.
@@ -56,38 +47,10 @@ KEYS = ["Tab", "shift+Tab", "Return", "Escape", "Up", "Down", "Left", "Right", "
 LETTERS = "0123456789abcxyzабвгдеёжзийклмнопрстуфхцчшщъыьэюяАМЯ"
 
 
-def magic_number(day, month, year):
-    """The repeated digit sum of the date, as a digital root."""
-    total = sum(int(c) for c in f"{day}{month}{year}")
-    return 1 + (total - 1) % 9
-
-
-def named_item(items, text):
-    """The item a field's text names: the first equal to it, ignoring case; None when no item is."""
-    return next((i for i, item in enumerate(items) if item.lower() == text.lower()), None)
-
-
-def digit_of(day, month, year):
-    """The digit for the items the fields name (indexes, None for none); no day or month adds nothing."""
-    digits = "".join(str(i + 1) for i in (day, month) if i is not None) + YEARS[year]
-    return 1 + (sum(int(c) for c in digits) - 1) % 9
-
-
 def clipboard():
     out = subprocess.run(["xclip", "-out", "-selection", "clipboard", "-target", "UTF8_STRING"],
                          capture_output=True, timeout=10)
     return out.stdout.decode("utf-8", "replace") if out.returncode == 0 else None
-
-
-def xdotool(*args):
-    # A click waits 100 ms after itself unless told otherwise.
-    words = []
-    for a in args:
-        words.append(str(a))
-        if a == "click":
-            words += ["--delay", "0"]
-    subprocess.run(["xdotool", *words], check=False,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def visible_windows(title):

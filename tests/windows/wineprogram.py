@@ -7,44 +7,15 @@ as one process that answers command after command. Needs the session of wine-ses
 
 import os
 import subprocess
+import sys
 import time
 
-MAIN_TITLE = "Магическое число"
-RESULT_TITLE = "Form2"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from birthdate import *  # noqa: E402,F401,F403  (the windows' layout and the expected digits, for the tests here)
+from birthdate import LEAD_IN  # noqa: E402
+from xdo import xdotool  # noqa: E402
+
 BOX_CAPTION = "magicnumber"
-LEAD_IN = "Ваше магическое число - "
-MONTHS = ["Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь",
-          "Ноябрь", "Декабрь"]
-DAYS = [str(d) for d in range(1, 32)]
-YEARS = [str(y) for y in range(1900, 2051)]
-# Client coordinates of the birth-date window: pickers (x, width, rows of the open list), button, red X.
-PICKERS = [(104, 105, 10), (288, 137, 10), (496, 129, 8)]
-PICKER_TOP, PICKER_HEIGHT = 72, 37
-BUTTON = (120, 128, 465, 41)
-MAIN_X = (648, 440, 31, 60)
-# Result window: its client size, the message label and the red X.
-RESULT_SIZE = (521, 395)
-RESULT_X = (466, 328, 31, 60)
-
-
-def magic_number(day, month, year):
-    """The repeated digit sum of the date (0 for no day or no month), as a digital root."""
-    total = sum(int(c) for c in f"{day}{month}{year}")
-    return 1 + (total - 1) % 9
-
-
-def named_item(items, text):
-    """The position of the item the text names, ignoring case; -1 for none."""
-    folded = text.casefold()
-    return next((i for i, item in enumerate(items) if item.casefold() == folded), -1)
-
-
-def expected_digit(fields):
-    """What the button must give for the three fields' texts: the digit, or None for the error box (no year)."""
-    day, month, year = (named_item(items, text) for items, text in zip((DAYS, MONTHS, YEARS), fields))
-    if year < 0:
-        return None
-    return magic_number(day + 1, month + 1, YEARS[year])
 
 
 def interpretations():
@@ -66,16 +37,6 @@ def shown_digit(message, beginnings):
     if not digit.isdigit() or int(digit) not in beginnings:
         return None
     return int(digit) if message[len(LEAD_IN) + 1:].startswith(". " + beginnings[int(digit)]) else None
-
-
-def xdotool(*args):
-    # A click waits 100 ms after itself unless told otherwise.
-    words = []
-    for a in args:
-        words.append(str(a))
-        if a == "click":
-            words += ["--delay", "0"]
-    subprocess.run(["xdotool", *words], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class Probe:
