@@ -31,6 +31,13 @@ QWidget* KeyTarget(TControl& control) {
     return focus;
 }
 
+// The font a control draws its text in: a drop-down list draws in its field.
+QFontInfo ShownFont(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    return QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font());
+}
+
 }  // namespace
 
 void ProcessEvents() { QApplication::processEvents(); }
@@ -90,20 +97,9 @@ TRect ShownBounds(TControl& control) {
     return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 
-std::int32_t ShownFontHeight(TControl& control) {
-    QWidget* widget = WidgetOf(control);
-    auto* combo = qobject_cast<QComboBox*>(widget);
-    return QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font())
-        .pixelSize();
-}
+std::int32_t ShownFontHeight(TControl& control) { return ShownFont(control).pixelSize(); }
 
-std::u16string ShownFontFamily(TControl& control) {
-    QWidget* widget = WidgetOf(control);
-    auto* combo = qobject_cast<QComboBox*>(widget);
-    return qt::FromQString(
-        QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font())
-            .family());
-}
+std::u16string ShownFontFamily(TControl& control) { return qt::FromQString(ShownFont(control).family()); }
 
 std::int32_t OpenListRows(TControl& control) {
     auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));

@@ -146,31 +146,39 @@ TRect ShownBounds(TControl& control) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-std::int32_t ShownFontHeight(TControl& control) {
-    const HWND window = win32::WindowOf(control.Peer());
-    if (window == nullptr) return 0;
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-    const HDC dc = GetDC(window);
-    const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    // The character height: the cell less the leading inside it.
-    return metrics.tmHeight - metrics.tmInternalLeading;
-}
+namespace {
 
-std::u16string ShownFontFamily(TControl& control) {
+// Reads the font a control draws its text in, selected into a device context of the control's window.
+template <typename Read>
+auto WithShownFont(TControl& control, Read read) -> decltype(read(HDC{})) {
     const HWND window = win32::WindowOf(control.Peer());
     if (window == nullptr) return {};
     const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     const HDC dc = GetDC(window);
     const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
+    auto result = read(dc);
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
-    return win32::FromWide(face, std::wcslen(face));
+    return result;
+}
+
+}  // namespace
+
+std::int32_t ShownFontHeight(TControl& control) {
+    return WithShownFont(control, [](HDC dc) -> std::int32_t {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        // The character height: the cell less the leading inside it.
+        return metrics.tmHeight - metrics.tmInternalLeading;
+    });
+}
+
+std::u16string ShownFontFamily(TControl& control) {
+    return WithShownFont(control, [](HDC dc) {
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        return win32::FromWide(face, std::wcslen(face));
+    });
 }
 
 std::int32_t OpenListRows(TControl& control) {
