@@ -60,12 +60,16 @@ void ProcessEvents() { win32::ProcessPending(); }
 
 void Click(TControl& control) { Click(control, {control.Width() / 2, control.Height() / 2}); }
 
+// The point is in the control's pixels at 96 dpi, as its description gives them; the window's are at its density.
 void Click(TControl& control, TPoint point) {
     HWND target = win32::WindowOf(control.Peer());
+    const UINT dpi = win32::FormWindowFromHandle(FormWindow(control.Parent()))->Dpi();
+    point = {win32::Scale(point.X, dpi), win32::Scale(point.Y, dpi)};
     if (target == nullptr) {
         // A control the form paints: the form receives the mouse.
         target = FormWindow(control.Parent());
-        point = {point.X + control.Left(), point.Y + control.Top()};
+        const TRect shown = ShownBounds(control);
+        point = {point.X + shown.Left, point.Y + shown.Top};
     }
     PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, PointData(point.X, point.Y));
     PostMessageW(target, WM_LBUTTONUP, 0, PointData(point.X, point.Y));
@@ -329,7 +333,8 @@ Accessible AccessibleOf(TControl& control) {
     const HWND form = FormWindow(control.Parent());
     const ComPtr<IAccessible> parent = ClientObject(form);
     if (!parent) return {};
-    POINT centre{control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
+    const TRect shown = ShownBounds(control);
+    POINT centre{shown.Left + shown.Width / 2, shown.Top + shown.Height / 2};
     ClientToScreen(form, &centre);
     VARIANT found;
     VariantInit(&found);

@@ -109,6 +109,16 @@ TEST_F(ScaledWindows, TheMainWindowIsCentredInItsScaledSize) {
     EXPECT_EQ(frame.Top, std::max(desktop.Height / 2 + desktop.Top - frame.Height / 2, desktop.Top));
 }
 
+// The red "X" takes its clicks where it is drawn at the density: the middle of its description's box in
+// 96-dpi pixels lies beside it at any other.
+TEST_F(ScaledWindows, TheResultWindowsXHidesItWhereItIsDrawn) {
+    Form2->Show();
+    drive::ProcessEvents();
+    ASSERT_TRUE(Form2->Visible());
+    drive::Click(Form2->Label3);
+    EXPECT_FALSE(Form2->Visible());
+}
+
 // The picture fills the client area at the density: a point of the scaled window shows the picture's
 // colour at the corresponding point of the picture, wherever the picture is even around it.
 TEST_F(ScaledWindows, ThePictureIsDrawnAtTheDensity) {
