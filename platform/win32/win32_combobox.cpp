@@ -88,7 +88,7 @@ public:
         return end - start;
     }
 
-    // The form's height at 96 dpi of the field as the control sizes it in its font.
+    // The box's height as the control shows it, in pixels at 96 dpi like the form's sizes.
     std::int32_t Height() const override {
         RECT rect{};
         GetWindowRect(hwnd_, &rect);
