@@ -121,3 +121,21 @@ document.addEventListener('DOMContentLoaded', () => {
   showFailure(notLoaded(SCRIPT_FILE, entry && entry.responseStatus >= 400 ? entry.responseStatus : 0));
 });
 
+// The service worker keeps the site's files for visits with no network (sw.js). It is registered once the
+// page has loaded, so that its own downloads never hold back the program's.
+if ('serviceWorker' in navigator) {
+  // A visit after the site changed is still served the version kept before, while the browser installs
+  // the new one. If that takes over before the user has begun, the page loads again at once in the new
+  // version; once begun, the new version waits for the next visit. A page that was itself loaded again
+  // never does it twice.
+  const updating = navigator.serviceWorker.controller !== null &&
+    performance.getEntriesByType('navigation')[0]?.type !== 'reload';
+  let begun = false;
+  for (const type of ['pointerdown', 'keydown']) addEventListener(type, () => { begun = true; }, {capture: true, once: true});
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (updating && !begun) location.reload();
+  });
+  addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
+  });
+}
