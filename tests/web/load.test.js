@@ -119,7 +119,7 @@ describe('a failed load', () => {
       says: refused('magicnumber.js', 404)},
     {name: 'no WebAssembly in the browser', prepare: () => delete window.WebAssembly, says: NO_WEBASSEMBLY},
     // An error that escapes the program's start-up: here the page's text measure, which the labels use.
-    {name: 'a crash in the start-up', says: CRASHED, prepare: () => {
+    {name: 'a crash in the start-up', says: CRASHED, uncaught: ['no measure'], prepare: () => {
       CanvasRenderingContext2D.prototype.measureText = () => { throw new Error('no measure'); };
     }},
   ];
@@ -128,6 +128,8 @@ describe('a failed load', () => {
       const page = await openPage(c.answer, c.prepare);
       await page.goto(url);
       assert.deepEqual(await failure(page), expected(c.says));
+      // Nothing uncaught, but the crash itself, which stays the console's to show.
+      assert.deepEqual(page.errors, c.uncaught || []);
       await page.done();
     });
   }
