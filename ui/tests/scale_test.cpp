@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "platform/forms/backend.h"
 #include "platform/forms/drive.h"
@@ -150,6 +151,23 @@ TEST_F(ScaledWindows, ThePictureIsDrawnAtTheDensity) {
         }
     }
     EXPECT_GT(compared, 1000);
+
+    // Smoothed, not repeated: a filter that averages makes colours between neighbouring ones, where
+    // nearest-neighbour scaling shows only the picture's own. Pixel for pixel at 96 dpi.
+    const std::unordered_set<std::uint32_t> colours(picture.Pixels.begin(), picture.Pixels.end());
+    int pixels = 0;
+    int newColours = 0;
+    for (int y = AtDpi(200, dpi); y < AtDpi(500, dpi); ++y) {
+        for (int x = AtDpi(40, dpi); x < AtDpi(640, dpi); ++x) {
+            ++pixels;
+            newColours += colours.count(shown.Pixels[static_cast<std::size_t>(y * shown.Width + x)]) == 0 ? 1 : 0;
+        }
+    }
+    if (dpi == 96) {
+        EXPECT_EQ(newColours, 0);
+    } else {
+        EXPECT_GT(newColours, pixels / 10) << "of " << pixels;
+    }
 }
 
 // Moved to a monitor of another density, a window lays itself out at that one and takes the size the
