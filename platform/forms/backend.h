@@ -85,6 +85,9 @@ class ComboBoxPeer : public ControlPeer {
 public:
     virtual void SetItems(std::span<const std::u16string> items) = 0;
     virtual void SetDropDownCount(std::int32_t rows) = 0;
+    // Whether the field is one for digits: an on-screen keyboard then offers them. It changes nothing of what
+    // may be typed.
+    virtual void SetNumericInput(bool numeric) = 0;
     // Shows `text` in the field; `itemIndex` is the item the list highlights, -1 for none.
     virtual void SetState(std::int32_t itemIndex, std::u16string_view text) = 0;
     virtual void SetSelection(std::size_t start, std::size_t length) = 0;

@@ -14,6 +14,8 @@ class WebLabel extends WebControl {
     s.textAlign = ['left', 'center', 'right'][alignment];
     s.justifyContent = ['flex-start', 'center', 'flex-end'][layout];
     s.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
+    // Text that wraps is a message (the result): it can be selected and copied, as a page's text can.
+    this.element.classList.toggle('wf-message', wordWrap);
   }
 
   setAccessibleName(name) {
