@@ -88,6 +88,11 @@ describe('the result window', () => {
       await way.press(page);
       assert.equal((await resultWindow(page)).visible, true);
       assert.equal((await focused(page)).window, 'Form2');
+      // What a screen reader hears of the window that took the focus: the dialog, its caption and its message.
+      const frame = await page.evaluateHandle(() => document.activeElement);
+      const heard = await page.accessibility.snapshot({root: frame, interestingOnly: false});
+      assert.deepEqual({role: heard.role, name: heard.name, description: heard.description},
+        {role: 'dialog', name: 'Form2', description: (await resultWindow(page)).text});
       // Tab and Enter leave it where it is: it has nothing to go to.
       await press(page, 'Tab');
       await press(page, 'Enter');

@@ -196,6 +196,14 @@ class WebForm {
     if (url) this.icon.src = url;
   }
 
+  // Adds the element `id` to what describes the window (`on`), or takes it away.
+  describedBy(id, on) {
+    const ids = (this.frame.getAttribute('aria-describedby') || '').split(' ').filter(i => i && i !== id);
+    if (on) ids.push(id);
+    if (ids.length) this.frame.setAttribute('aria-describedby', ids.join(' '));
+    else this.frame.removeAttribute('aria-describedby');
+  }
+
   setTabOrder(controls) {
     this.tabOrder = controls;
   }
