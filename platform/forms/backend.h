@@ -18,7 +18,8 @@
 // What a setter does. The neutral class calls a peer's setters; the user acts through the toolkit, and the
 // peer reports those actions. A setter is never reported back as a user's change, whatever the toolkit
 // notifies while it works (Win32 notifies a text set by the program as one typed, Qt emits a new current
-// item as for a click): each backend keeps that in one place, its peer helper (ControlPeerOf). After a
+// item as for a click): each backend keeps that in one place, its peer helper (ControlPeerOf, with
+// ProgramChanges below). After a
 // setter that puts a text in a field the caret stands at the end of the text and nothing is highlighted,
 // unless the setter says otherwise below.
 //
@@ -54,6 +55,32 @@ enum class TBorderStyle : std::uint8_t;
 }  // namespace platform
 
 namespace platform::backend {
+
+// The program's own changes under way on a control, kept by each backend's peer helper (ControlPeerOf): a
+// setter that may make the toolkit notify holds a ProgramChange while it works, and the helper passes every
+// report on to the control through ReportUserAction, which drops what comes meanwhile.
+class ProgramChanges {
+protected:
+    class ProgramChange {
+    public:
+        explicit ProgramChange(ProgramChanges& peer) : peer_(peer) { ++peer_.underway_; }
+        ~ProgramChange() { --peer_.underway_; }
+        ProgramChange(const ProgramChange&) = delete;
+        ProgramChange& operator=(const ProgramChange&) = delete;
+
+    private:
+        ProgramChanges& peer_;
+    };
+
+    // Runs `report`, a user's action passed on to the control, unless the program's own change caused it.
+    template <typename Report>
+    void ReportUserAction(Report&& report) const {
+        if (underway_ == 0) report();
+    }
+
+private:
+    int underway_ = 0;
+};
 
 class ControlPeer {
 public:

@@ -65,7 +65,7 @@ QWidget* WidgetOf(const backend::ControlPeer& control);
 // click, so a setter that may make the widget emit one holds a ProgramChange while it works, and every
 // signal is passed on to the control through ConnectUserAction, which drops what is emitted meanwhile.
 template <typename Base, typename W>
-class ControlPeerOf : public Base, public QtControlPeer {
+class ControlPeerOf : public Base, public QtControlPeer, protected backend::ProgramChanges {
 public:
     explicit ControlPeerOf(W* widget) : widget_(widget) {}
     ~ControlPeerOf() override { delete widget_; }
@@ -76,29 +76,14 @@ public:
     void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
 protected:
-    class ProgramChange {
-    public:
-        explicit ProgramChange(ControlPeerOf& peer) : peer_(peer) { ++peer_.programChanges_; }
-        ~ProgramChange() { --peer_.programChanges_; }
-        ProgramChange(const ProgramChange&) = delete;
-        ProgramChange& operator=(const ProgramChange&) = delete;
-
-    private:
-        ControlPeerOf& peer_;
-    };
-
     // `slot` gets the signal's arguments, unless the program's own change emitted it.
     template <typename Sender, typename Signal, typename Slot>
     void ConnectUserAction(Sender* sender, Signal signal, Slot slot) {
-        QObject::connect(sender, signal, widget_, [this, slot](auto... arguments) {
-            if (programChanges_ == 0) slot(arguments...);
-        });
+        QObject::connect(sender, signal, widget_,
+                         [this, slot](auto... arguments) { ReportUserAction([&] { slot(arguments...); }); });
     }
 
     W* widget_;  // its parent is the form's widget, but the peer deletes it first
-
-private:
-    int programChanges_ = 0;
 };
 
 // Puts the font and its colour on a widget; `textRole` is where the widget takes its text colour from.

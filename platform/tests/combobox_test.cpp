@@ -40,18 +40,25 @@ struct Case {
 
 const std::vector<std::u16string> kAlphabet = {u"alpha", u"Beta", u"beta", u"ÉTÉ", u"été"};
 
-class ComboBoxTable : public testing::TestWithParam<Case> {
+// A table's row on a list window of its own, shown, gone after the row.
+template <typename Row>
+class ListTable : public testing::TestWithParam<Row> {
 protected:
     void TearDown() override { window.reset(); }
+    TComboBox& Open(std::vector<std::u16string> items) {
+        window = std::make_unique<ListWindow>(std::move(items));
+        window->Show();
+        drive::ProcessEvents();
+        return window->ComboBox1;
+    }
     std::unique_ptr<ListWindow> window;
 };
 
+using ComboBoxTable = ListTable<Case>;
+
 TEST_P(ComboBoxTable, KeysGiveTheFieldTheItemAndTheHighlight) {
     const Case& c = GetParam();
-    window = std::make_unique<ListWindow>(c.items);
-    window->Show();
-    drive::ProcessEvents();
-    TComboBox& box = window->ComboBox1;
+    TComboBox& box = Open(c.items);
     Perform(box, c.steps);
     EXPECT_EQ(ToUtf8(box.Text()), ToUtf8(c.text));
     EXPECT_EQ(box.ItemIndex(), c.item);
@@ -104,18 +111,11 @@ struct SetterCase {
     std::vector<Step> after{};  // keys that show where the caret is
 };
 
-class ComboBoxSetters : public testing::TestWithParam<SetterCase> {
-protected:
-    void TearDown() override { window.reset(); }
-    std::unique_ptr<ListWindow> window;
-};
+using ComboBoxSetters = ListTable<SetterCase>;
 
 TEST_P(ComboBoxSetters, AreNotReportedBackAndPlaceTheCaretAsDocumented) {
     const SetterCase& c = GetParam();
-    window = std::make_unique<ListWindow>(kMonthItems);
-    window->Show();
-    drive::ProcessEvents();
-    TComboBox& box = window->ComboBox1;
+    TComboBox& box = Open(kMonthItems);
     Perform(box, c.before);
     c.set(box, dynamic_cast<backend::ComboBoxPeer&>(box.Peer()));
     drive::ProcessEvents();

@@ -20,7 +20,7 @@ namespace {
 // the page, and what the page reports meanwhile (an element's focus or value handlers run at once) does not
 // reach the peer's UserAction.
 template <typename Peer>
-class ControlPeerOf : public Peer, public WebControlPeer, public EventTarget {
+class ControlPeerOf : public Peer, public WebControlPeer, public EventTarget, protected backend::ProgramChanges {
 public:
     // `kind`: the name the page's script registered the control's element under (defineControl).
     ControlPeerOf(const backend::FormPeer& parent, const char* kind)
@@ -39,28 +39,16 @@ public:
     }
 
     bool HandleEvent(WebEvent kind, const emscripten::val& a, const emscripten::val& b) final {
-        return programChanges_ == 0 && UserAction(kind, a, b);
+        bool result = false;
+        ReportUserAction([&] { result = UserAction(kind, a, b); });
+        return result;
     }
 
 protected:
-    class ProgramChange {
-    public:
-        explicit ProgramChange(ControlPeerOf& peer) : peer_(peer) { ++peer_.programChanges_; }
-        ~ProgramChange() { --peer_.programChanges_; }
-        ProgramChange(const ProgramChange&) = delete;
-        ProgramChange& operator=(const ProgramChange&) = delete;
-
-    private:
-        ControlPeerOf& peer_;
-    };
-
     // A user's action on the element: `kind` and its details. The result goes back to the page.
     virtual bool UserAction(WebEvent, const emscripten::val&, const emscripten::val&) { return false; }
 
     emscripten::val element_;
-
-private:
-    int programChanges_ = 0;
 };
 
 class WebLabelPeer final : public ControlPeerOf<backend::LabelPeer> {

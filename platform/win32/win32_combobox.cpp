@@ -239,7 +239,7 @@ private:
     // pasting, undo, the list opened, closed or stepped through, an item picked. While the list is open
     // its highlight may wander with the mouse; only the field counts then.
     void FollowField() {
-        UserAction([this] {
+        ReportUserAction([this] {
             ++depth_;
             const std::u16string text = WindowText(edit_);
             const bool open = SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
@@ -267,7 +267,7 @@ private:
             const bool printable = character >= 0x20 && character != 0x7F && !control;
             bool completed = false;
             if (printable) {
-                peer->UserAction(
+                peer->ReportUserAction(
                     [&] { completed = peer->comboBox_.CharacterTyped(peer->TextBeforeSelection(), {&character, 1}); });
             }
             if (completed) return 0;

@@ -103,7 +103,7 @@ public:
     }
 
     void Command(WORD code) override {
-        if (code == BN_CLICKED) UserAction([this] { button_.Click(); });
+        if (code == BN_CLICKED) ReportUserAction([this] { button_.Click(); });
     }
 
 private:
@@ -115,7 +115,7 @@ private:
         if (message == WM_KEYDOWN && wParam == VK_RETURN && (GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
             (GetKeyState(VK_SHIFT) & 0x8000) == 0) {
             auto* peer = reinterpret_cast<Win32ButtonPeer*>(data);
-            peer->UserAction([peer] { peer->button_.Click(); });
+            peer->ReportUserAction([peer] { peer->button_.Click(); });
             return 0;
         }
         return CallNextSubclass(hwnd, message, wParam, lParam);

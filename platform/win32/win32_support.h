@@ -167,9 +167,9 @@ void SelectAllOnCtrlA(HWND window);
 // Common handling of a control that is a child window of its form, and the one place that keeps the
 // program's own changes from coming back as the user's: Windows notifies (EN_CHANGE, CBN_SELCHANGE, ...)
 // when the program sets a text or an item as when the user does, so a setter holds a ProgramChange while it
-// sends its messages, and every report to the control goes through UserAction, which drops it meanwhile.
+// sends its messages, and every report to the control goes through ReportUserAction, which drops it meanwhile.
 template <typename Base>
-class ControlPeerOf : public Base, public Win32ControlPeer {
+class ControlPeerOf : public Base, public Win32ControlPeer, protected backend::ProgramChanges {
 public:
     // `role`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...); `extendedStyle`: its WS_EX_* styles, such
     // as the sunken WS_EX_CLIENTEDGE of an edit field.
@@ -211,29 +211,12 @@ public:
     }
 
 protected:
-    class ProgramChange {
-    public:
-        explicit ProgramChange(ControlPeerOf& peer) : peer_(peer) { ++peer_.programChanges_; }
-        ~ProgramChange() { --peer_.programChanges_; }
-        ProgramChange(const ProgramChange&) = delete;
-        ProgramChange& operator=(const ProgramChange&) = delete;
-
-    private:
-        ControlPeerOf& peer_;
-    };
-
-    template <typename Report>
-    void UserAction(Report&& report) {
-        if (programChanges_ == 0) report();
-    }
-
     HWND hwnd_ = nullptr;
     Font font_;
 
 private:
     AccessibleRole role_;
     std::unique_ptr<AccessibleAnnotation> annotation_;
-    int programChanges_ = 0;
 };
 
 // Common handling of a control the form paints.
