@@ -19,9 +19,9 @@
 // peer reports those actions. A setter is never reported back as a user's change, whatever the toolkit
 // notifies while it works (Win32 notifies a text set by the program as one typed, Qt emits a new current
 // item as for a click): each backend keeps that in one place, its peer helper (ControlPeerOf, with
-// ProgramChanges below). After a
-// setter that puts a text in a field the caret stands at the end of the text and nothing is highlighted,
-// unless the setter says otherwise below.
+// ProgramChanges below). After a setter that puts a text in a field the caret stands at the end of the
+// text and nothing is highlighted, unless the setter says otherwise below (Win32 would leave the caret at
+// the start). Setters that touch no text (bounds, visibility, font, captions) leave the caret alone.
 //
 // The order in which a control sets up its new peer (see each constructor), and why:
 //   1. what the control shows, before any size or font: a label's text format before its caption (the
