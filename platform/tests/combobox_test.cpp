@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Program, ComboBoxSetters,
                        peer.SetItems(items);
                    },
                    u"", -1, -1, 0, 0},
+        SetterCase{"font_and_bounds_leave_the_caret_and_the_highlight", {Type(u"xyz"), Press("Shift+Left")},
+                   [](TComboBox& box, backend::ComboBoxPeer&) {
+                       box.SetFont({u"Tahoma", 21});
+                       box.SetBounds(16, 16, 200, box.Height());
+                   },
+                   u"xyz", -1, -1, 2, 1},
         // Shift+Right moves the caret one further: from the highlight's end it grows the highlight.
         SetterCase{"a_highlight_ends_at_the_caret", {Type(u"xyz")},
                    [](TComboBox&, backend::ComboBoxPeer& peer) { peer.SetSelection(0, 2); }, u"xyz", -1, -1, 0, 3,

@@ -45,6 +45,8 @@ const rows = [
     set: m => m.setState(-1, 'xyz'), text: 'xyz', controlItem: -1, shownItem: -1, selStart: 0, selLength: 3},
   {name: 'new items empty the field', type: 'x', keys: [],
     set: m => m.setItems(), text: '', controlItem: -1, shownItem: -1, selStart: 0, selLength: 0},
+  {name: 'font and bounds leave the caret and the highlight', type: 'xyz', keys: ['Shift+ArrowLeft'],
+    set: m => m.setFontAndBounds(), text: 'xyz', controlItem: -1, shownItem: -1, selStart: 2, selLength: 1},
   // Shift+Right moves the caret one further: from the highlight's end it grows the highlight.
   {name: 'a highlight ends at the caret', type: 'xyz', keys: [],
     set: m => m.setSelection(0, 2), after: ['Shift+ArrowRight'],

@@ -55,6 +55,10 @@ EMSCRIPTEN_BINDINGS(setters_page) {
         Peer().SetItems(items);
     });
     emscripten::function("setItemIndex", +[](int index) { Box().SetItemIndex(index); });
+    emscripten::function("setFontAndBounds", +[] {
+        Box().SetFont({.Name = u"Tahoma", .Height = 21, .Color = clWindowText});
+        Box().SetBounds(16, 16, 200, Box().Height());
+    });
     emscripten::function("itemIndex", +[] { return Box().ItemIndex(); });
     // The item the page's list holds as highlighted, read from the element.
     emscripten::function("shownItem", +[] {
