@@ -109,9 +109,8 @@ Bitmap32 Grab(TForm& form) {
 }
 
 Bitmap32 GrabWithPlainButton(TControl& button) {
-    auto* shown = qobject_cast<QPushButton*>(WidgetOf(button));
-    if (shown == nullptr) return {};
-    QPushButton plain(shown->text(), shown->parentWidget());
+    QWidget* shown = WidgetOf(button);
+    QPushButton plain(shown->property("text").toString(), shown->parentWidget());
     plain.setGeometry(shown->geometry());
     plain.setFont(shown->font());
     plain.setPalette(shown->palette());
