@@ -4,6 +4,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const {after, before, describe, test} = require('node:test');
 const {decodePng} = require('./png');
@@ -627,12 +628,15 @@ describe('the result window', () => {
     assert.equal((await windowNamed(page, MAIN)).visible, true);
     await page.click(BUTTON);
     assert.deepEqual((await windowNamed(page, RESULT)).frame, result.frame);
-    // After all that the page has stored nothing.
+    // After all that the page has stored nothing but the site's own files, kept for use offline.
     const stored = await page.evaluate(async () => ({
       local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
-      databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+      databases: (await indexedDB.databases()).length,
+      cached: (await Promise.all((await caches.keys()).map(async name =>
+        (await (await caches.open(name)).keys()).map(request => request.url)))).flat(),
     }));
-    assert.deepEqual(stored, {local: 0, session: 0, cookie: '', databases: 0, caches: 0});
+    const notTheSites = stored.cached.filter(u => !u.startsWith(url) || !fs.existsSync(path.join(SITE, u.slice(url.length))));
+    assert.deepEqual({...stored, cached: notTheSites}, {local: 0, session: 0, cookie: '', databases: 0, cached: []});
     assert.deepEqual(page.errors, []);
     await page.close();
   });
