@@ -28,10 +28,14 @@ public:
     }
 
 protected:
-    // After Qt's own handling, so that the control's rule decides what the field shows.
+    // After Qt's own handling, so that the control's rule decides what the field shows. The focus a window
+    // gives on its first activation counts as arriving by Tab, as a Win32 combo box highlights its text
+    // the first time it is focused; later activations give the field back as the user left it.
     void focusInEvent(QFocusEvent* event) override {
         QComboBox::focusInEvent(event);
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        const bool firstActivation = event->reason() == Qt::ActiveWindowFocusReason && !focusedBefore_;
+        focusedBefore_ = true;
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || firstActivation) {
             comboBox_.FocusedByTab();
         }
     }
@@ -65,6 +69,7 @@ private:
     }
 
     TComboBox& comboBox_;
+    bool focusedBefore_ = false;
 };
 
 class QtComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer, ComboWidget> {

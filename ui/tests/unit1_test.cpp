@@ -135,6 +135,18 @@ TEST_F(BirthDateWindow, StartsWithTheFocusInTheDayPickerAndTabsInOrder) {
     EXPECT_TRUE(drive::HasFocus(Form1->ComboBox3));
 }
 
+// The window's first focus highlights the day picker's text, as Tab does: a day typed at once replaces
+// «Дата».
+TEST_F(BirthDateWindow, AtStartTheDayTextIsHighlightedAndTypingReplacesIt) {
+    TComboBox& day = Form1->ComboBox1;
+    ASSERT_TRUE(drive::HasFocus(day));
+    EXPECT_EQ(day.SelStart(), 0u);
+    EXPECT_EQ(day.SelLength(), 4u);
+    drive::TypeKeys(day, u"19");
+    EXPECT_EQ(day.Text(), u"19");
+    EXPECT_EQ(day.ItemIndex(), 18);
+}
+
 TEST_F(BirthDateWindow, NothingSelectedReportsTheConversionErrorAndShowsNoResult) {
     drive::Click(Form1->Button1);
     ASSERT_EQ(boxes.Shown.size(), 1u);
