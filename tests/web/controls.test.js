@@ -63,8 +63,10 @@ describe('a window owned by another', () => {
     });
     assert.equal((await state()).focus, 'Открыть');
     await page.keyboard.press('Space');
-    assert.deepEqual(await state(), {focus: 'Цвет', owned: true, field: ['Цвет', 4, 4], open: 'false'});
+    // Its first focus highlights the list's text, as Tab does.
+    assert.deepEqual(await state(), {focus: 'Цвет', owned: true, field: ['Цвет', 0, 4], open: 'false'});
     // The list is the window's only control: Tab comes back to it, its text highlighted, and typing replaces it.
+    await page.keyboard.press('End');
     await page.keyboard.press('Tab');
     assert.deepEqual((await state()).field, ['Цвет', 0, 4]);
     await page.keyboard.type('з');

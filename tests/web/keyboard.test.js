@@ -44,6 +44,15 @@ function resultWindow(page) {
 }
 
 describe('Tab into a picker', () => {
+  test('the window\'s first focus highlights the day picker\'s text as Tab does, and a day typed replaces it', async () => {
+    const page = await openProgram(program);
+    assert.deepEqual(await focused(page), {window: 'Магическое число', name: 'День рождения', text: 'Дата', start: 0, end: 4});
+    await page.keyboard.type('19');
+    assert.deepEqual(await focused(page), {window: 'Магическое число', name: 'День рождения', text: '19', start: 2, end: 2});
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('highlights its whole text, Tab and Shift+Tab alike, and what is typed replaces it', async () => {
     const page = await openProgram(program);
     // Each step: the key, then the focused control and what its field shows.

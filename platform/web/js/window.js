@@ -208,10 +208,18 @@ class WebForm {
     this.tabOrder = controls;
   }
 
+  // The control that had the focus gets it back; the first in tab order gets it as if by Tab, as the
+  // desktop's window highlights a field on its first activation.
   restoreFocus() {
     const order = this.tabOrder.map(c => c.focusElement);
-    const target = this.lastFocus && order.includes(this.lastFocus) ? this.lastFocus : order[0];
-    (target || this.frame).focus({preventScroll: true});
+    if (this.lastFocus && order.includes(this.lastFocus)) {
+      this.lastFocus.focus({preventScroll: true});
+    } else if (this.tabOrder.length) {
+      this.tabOrder[0].focusElement.focus({preventScroll: true});
+      this.tabOrder[0].focusedByTab();
+    } else {
+      this.frame.focus({preventScroll: true});
+    }
   }
 
   show() {
