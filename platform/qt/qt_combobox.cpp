@@ -6,12 +6,29 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 
 #include "platform/forms/combobox.h"
 #include "platform/qt/qt_support.h"
 
 namespace platform::qt {
 namespace {
+
+// A one-line field takes no line break: a line copied with its break and pasted would otherwise keep it,
+// unseen, and the field would name no item while it shows one. A browser's text input and a Win32 edit
+// field take none either.
+class NoLineBreaks final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        for (qsizetype i = input.size(); i-- > 0;) {
+            if (input.at(i) != u'\n' && input.at(i) != u'\r') continue;
+            input.remove(i, 1);
+            if (i < pos) --pos;
+        }
+        return Acceptable;
+    }
+};
 
 // Qt's own completer and insert-on-Enter are switched off: completion and the item that is
 // selected are decided by TComboBox, the same on every backend.
@@ -21,6 +38,7 @@ public:
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
         setCompleter(nullptr);
+        setValidator(new NoLineBreaks(this));
         // Keys and input-method text reach either the field or the combo box, which hands them on to the
         // field without passing the field's filters: watch both.
         lineEdit()->installEventFilter(this);
