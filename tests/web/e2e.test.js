@@ -368,6 +368,26 @@ describe('results', () => {
     await page.close();
   });
 
+  test('a year pasted over the field, alone or as a line copied with its line break, names the year', async () => {
+    const page = await openProgram();
+    await page.browserContext().overridePermissions(url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    for (const clip of ['2000', '2000\n']) {
+      await page.click(YEAR);
+      await page.evaluate(text => navigator.clipboard.writeText(text), clip);
+      await page.$eval(YEAR, e => e.select());
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyV');
+      await page.keyboard.up('Control');
+      assert.equal((await field(page, YEAR)).text, '2000', JSON.stringify(clip));
+      await page.click(BUTTON);
+      assert.equal(await messageBox(page), null, JSON.stringify(clip));
+      assert.ok((await resultTextOf(page)).startsWith(`${LEAD_IN}${magicNumber(0, 0, 2000)}.`));
+      await page.click(RESULT_X);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a field that names no item counts as none', async () => {
     const page = await openProgram();
     await typeInto(page, YEAR, '2000');
