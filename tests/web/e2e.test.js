@@ -662,6 +662,45 @@ describe('the result window', () => {
   });
 });
 
+describe('a window dragged off the page', () => {
+  // The points of the title bar left on the page where a press would start a drag: not the title buttons.
+  const grips = page => page.evaluate(caption => {
+    const frame = [...document.querySelectorAll('.wf-window')].find(f => f.querySelector('.wf-caption').textContent === caption);
+    const bar = frame.querySelector('.wf-titlebar').getBoundingClientRect();
+    const y = bar.top + bar.height / 2;
+    const points = [];
+    for (let x = Math.max(0, Math.ceil(bar.left)); x < Math.min(innerWidth, bar.right); ++x) {
+      const hit = document.elementFromPoint(x, y);
+      if (hit && frame.contains(hit) && !hit.closest('.wf-titlebutton')) points.push({x, y});
+    }
+    return points;
+  }, MAIN);
+
+  // Past either edge of the page, as a captured pointer goes past the browser's window.
+  for (const way of [{name: 'left', dx: -3000}, {name: 'right', dx: 3000}]) {
+    test(`past the ${way.name} edge, it keeps a piece of its title bar to be dragged back by`, async () => {
+      const page = await openProgram();
+      const bar = await (await page.$(`${frameOf(MAIN)}//div[@class="wf-titlebar"]`)).boundingBox();
+      await page.mouse.move(bar.x + 100, bar.y + bar.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(bar.x + 100 + way.dx, bar.y + bar.height / 2, {steps: 5});
+      await page.mouse.up();
+      const points = await grips(page);
+      assert.ok(points.length >= 20, `${points.length} px of the title bar left to take hold of`);
+      const away = (await windowNamed(page, MAIN)).frame;
+      const {x, y} = points[Math.floor(points.length / 2)];
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x - way.dx / 10, y, {steps: 5});
+      await page.mouse.up();
+      assert.equal((await windowNamed(page, MAIN)).frame.left, away.left - way.dx / 10);
+      assert.equal((await windowNamed(page, MAIN)).visible, true);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
 describe('the end', () => {
   const ways = [
     {name: 'the red X with the result window open', close: page => page.click(MAIN_X)},

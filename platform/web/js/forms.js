@@ -204,10 +204,13 @@ class WebForms {
   }
 }
 
-// Moves a window's frame to (x, y), or as near as keeps its title bar within reach.
+// Moves a window's frame to (x, y), or as near as keeps its title bar within reach: 40 px of it to take
+// hold of at either edge, past the title buttons at the left one (a press on them drags nothing).
 function moveWithinReach(forms, frame, x, y) {
   const [, , dw, dh] = forms.desktopBounds();
-  frame.style.left = `${Math.min(dw - 40, Math.max(40 - frame.offsetWidth, x))}px`;
+  let buttons = 0;
+  for (const b of frame.querySelectorAll('.wf-titlebar > .wf-titlebutton')) buttons += b.offsetWidth;
+  frame.style.left = `${Math.min(dw - 40, Math.max(40 + buttons - frame.offsetWidth, x))}px`;
   frame.style.top = `${Math.min(dh - TITLE_HEIGHT, Math.max(0, y))}px`;
 }
 
