@@ -689,13 +689,11 @@ describe('accessibility', () => {
 });
 
 describe('scaling', () => {
-  // Positions are pixels at 96 dpi: a denser screen changes nothing of them; a viewport narrower than
-  // the main window scales both windows as a whole to its width.
+  // Positions are pixels at 96 dpi: a denser screen changes nothing of them (narrower screens have a layout
+  // of their own: phone.test.js).
   const screens = [
     {name: 'desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 1}, scale: 1},
     {name: 'dense desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 2}, scale: 1},
-    {name: 'phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
-      scale: 390 / 702},
     // Wide enough, too low: the page scrolls up and down, never sideways.
     {name: 'phone on its side', viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
       scale: 1},
