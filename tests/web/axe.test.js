@@ -4,12 +4,9 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
-const {serve, launch} = require('./session');
-const {openProgram, MONTH, YEAR, BUTTON, ERROR_BOX} = require('./program');
+const {describe, test} = require('node:test');
+const {siteForTests, openProgram, MONTH, YEAR, BUTTON, ERROR_BOX, RESULT_X} = require('./program');
 
-const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const SCREENS = [
   {name: 'desktop', viewport: {width: 1024, height: 700}},
@@ -17,20 +14,7 @@ const SCREENS = [
   {name: 'phone 320x568', viewport: {width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
 ];
 
-let server;
-let session;
-let url;
-
-before(async () => {
-  server = await serve(SITE);
-  url = `http://127.0.0.1:${server.address().port}/`;
-  session = await launch();
-});
-
-after(async () => {
-  await session?.close();
-  server?.close();
-});
+const site = siteForTests();
 
 // The rules broken and where, one line each: axe's own report is too long to read in a failure.
 async function violations(page) {
@@ -43,7 +27,7 @@ async function violations(page) {
 describe('axe-core', () => {
   for (const {name, viewport} of SCREENS) {
     test(`${name}: no violation at the start, with a list open, in the error box and with the result`, async () => {
-      const page = await openProgram(session.browser, url, viewport);
+      const page = await openProgram(site.browser, site.url, viewport);
       const found = {};
       found.start = await violations(page);
       await page.focus(MONTH);
@@ -59,7 +43,7 @@ describe('axe-core', () => {
       await page.$eval(YEAR, e => e.select());
       await page.keyboard.type('1987');
       await page.click(BUTTON);
-      await page.waitForSelector('[role="button"][aria-label="Скрыть результат"]', {visible: true});
+      await page.waitForSelector(RESULT_X, {visible: true});
       found.result = await violations(page);
       assert.deepEqual(found, {start: [], list: [], error: [], result: []});
       await page.close();

@@ -3,14 +3,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {before, describe, test} = require('node:test');
 const {decodePng} = require('./png');
-const {serve, launch} = require('./session');
-const {MAIN, RESULT, LEAD_IN, magicNumber, openProgram, frameOf, DAY, MONTH, YEAR, BUTTON, MAIN_X, RESULT_X,
-  ERROR_BOX} = require('./program');
+const {MAIN, RESULT, LEAD_IN, magicNumber, siteForTests, openProgram, frameOf, DAY, MONTH, YEAR, BUTTON, MAIN_X,
+  RESULT_X, ERROR_BOX} = require('./program');
 
-const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const DESKTOP = {width: 1024, height: 700};
 const NARROW = [
   {name: 'phone 390x844', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
@@ -21,22 +18,8 @@ const NARROW = [
 const TOUCH_TARGET = 44;
 const SMALLEST_TEXT = 16;
 
-let server;
-let session;
-let url;
-
-before(async () => {
-  server = await serve(SITE);
-  url = `http://127.0.0.1:${server.address().port}/`;
-  session = await launch();
-});
-
-after(async () => {
-  await session?.close();
-  server?.close();
-});
-
-const open = viewport => openProgram(session.browser, url, viewport);
+const site = siteForTests();
+const open = viewport => openProgram(site.browser, site.url, viewport);
 
 // A tap on a touch screen, a click elsewhere; either scrolls the element into view first.
 async function press(page, target) {

@@ -1,6 +1,13 @@
-// The program's page as the Chromium tests see it: its controls by the names a screen reader gives them,
-// the page opened and ready, and the magic number by the rule.
+// The program's page as the Chromium tests see it: the site served for a test file, its controls by the
+// names a screen reader gives them, the page opened and ready, and the magic number by the rule.
+// SITE names the folder scripts/build-web made.
 'use strict';
+
+const path = require('node:path');
+const {after, before} = require('node:test');
+const {serve, launch} = require('./session');
+
+const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 
 const picker = name => `input[role="combobox"][aria-label="${name}"]`;
 
@@ -17,17 +24,40 @@ function magicNumber(day, month, year) {
   return s;
 }
 
-// A new page at `viewport`, once the main window and its picture are shown; uncaught errors in page.errors.
+// The site served and a fresh Chromium for the test file that calls this: started before its tests and
+// ended after them. The object returned has `browser` and `url` from then on.
+function siteForTests(folder = SITE) {
+  const site = {};
+  let server;
+  let session;
+  before(async () => {
+    server = await serve(folder);
+    site.url = `http://127.0.0.1:${server.address().port}/`;
+    session = await launch();
+    site.browser = session.browser;
+  });
+  after(async () => {
+    await session?.close();
+    server?.close();
+  });
+  return site;
+}
+
+// A new page at `viewport`, once the main window and its picture are shown; what it threw in page.errors,
+// what it asked for in page.requests.
 async function openProgram(browser, url, viewport) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
+  const requests = [];
+  page.on('request', r => requests.push(r.url()));
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-window:not([hidden])');
   // The picture comes a frame after the window, as a page's images do.
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
   page.errors = errors;
+  page.requests = requests;
   return page;
 }
 
@@ -37,7 +67,7 @@ function frameOf(caption) {
 }
 
 module.exports = {
-  MAIN, RESULT, LEAD_IN, magicNumber, openProgram, frameOf,
+  SITE, MAIN, RESULT, LEAD_IN, magicNumber, siteForTests, openProgram, frameOf,
   DAY: picker('День рождения'),
   MONTH: picker('Месяц рождения'),
   YEAR: picker('Год рождения'),
