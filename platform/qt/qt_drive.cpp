@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -133,6 +134,20 @@ Bitmap32 Grab(TForm& form) {
         std::copy(row, row + image.width(), bitmap.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
     }
     return bitmap;
+}
+
+Bitmap32 GrabWithPlainButton(TControl& button) {
+    auto* shown = qobject_cast<QPushButton*>(WidgetOf(button));
+    if (shown == nullptr) return {};
+    QPushButton plain(shown->text(), shown->parentWidget());
+    plain.setGeometry(shown->geometry());
+    plain.setFont(shown->font());
+    plain.setPalette(shown->palette());
+    shown->hide();
+    plain.show();
+    Bitmap32 image = Grab(button.Parent());
+    shown->show();
+    return image;
 }
 
 std::u16string ResolvedFamily(const TFont& font) { return qt::FromQString(QFontInfo(qt::ToQFont(font)).family()); }

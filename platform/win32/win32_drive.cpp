@@ -234,6 +234,28 @@ Bitmap32 Grab(TForm& form) {
     return bitmap;
 }
 
+Bitmap32 GrabWithPlainButton(TControl& button) {
+    const HWND shown = win32::WindowOf(button.Peer());
+    if (shown == nullptr) return {};
+    const HWND form = GetParent(shown);
+    RECT bounds{};
+    GetWindowRect(shown, &bounds);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&bounds), 2);
+    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(shown)) + 1);
+    GetWindowTextW(shown, text.data(), static_cast<int>(text.size()));
+    const HWND plain = CreateWindowExW(0, WC_BUTTONW, text.data(), WS_CHILD | BS_PUSHBUTTON, bounds.left, bounds.top,
+                                       bounds.right - bounds.left, bounds.bottom - bounds.top, form, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(plain, WM_SETFONT, static_cast<WPARAM>(SendMessageW(shown, WM_GETFONT, 0, 0)), FALSE);
+    ShowWindow(shown, SW_HIDE);
+    ShowWindow(plain, SW_SHOWNA);
+    Bitmap32 image = Grab(button.Parent());
+    DestroyWindow(plain);
+    ShowWindow(shown, SW_SHOWNA);
+    ProcessEvents();
+    return image;
+}
+
 std::u16string ResolvedFamily(const TFont& font) {
     // The family that the font file GDI picked names for itself (its "name" table, name 1 for Windows in
     // US English): GetTextFace and the outline metrics give back the requested name even where a
