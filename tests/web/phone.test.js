@@ -148,7 +148,9 @@ describe('narrow screens', () => {
           // Whatever title-bar button is kept is a target too.
           const buttons = await page.$$eval('.wf-titlebutton', all => all.filter(b => b.getClientRects().length)
             .map(b => [b.className, b.getBoundingClientRect().width, b.getBoundingClientRect().height]));
-          for (const [kind, w, h] of buttons) assert.ok(w >= TOUCH_TARGET && h >= TOUCH_TARGET, `${state}: ${kind} ${w}x${h}`);
+          for (const [kind, w, h] of buttons) {
+            assert.ok(w >= TOUCH_TARGET && h >= TOUCH_TARGET, `${state}: ${kind} ${w}x${h}`);
+          }
         });
         for (const state of Object.keys(STATES)) {
           assert.deepEqual(beyond[state], {beyond: [], scrolled: 0}, state);
@@ -168,7 +170,7 @@ describe('narrow screens', () => {
   }
 
   for (const {name, viewport} of NARROW) {
-    test(`${name}: one column, prompt, pickers, button, picture and X from top to bottom, the window as wide as the screen`,
+    test(`${name}: one column as wide as the screen, prompt, pickers, button, picture and X from top to bottom`,
       async () => {
         const page = await open(viewport);
         const order = ['prompt', 'day picker', 'month picker', 'year picker', 'button', 'picture', 'red X'];
@@ -180,7 +182,9 @@ describe('narrow screens', () => {
           assert.ok(seen[order[i]].top >= seen[order[i - 1]].bottom, `${order[i]} below ${order[i - 1]}`);
         }
         // The fields and the button as wide as the column; the picture unstretched; the X on the right.
-        for (const item of ['month picker', 'year picker', 'button']) assert.equal(seen[item].width, seen['day picker'].width);
+        for (const item of ['month picker', 'year picker', 'button']) {
+          assert.equal(seen[item].width, seen['day picker'].width, item);
+        }
         assert.ok(seen['day picker'].width >= viewport.width - 2 * 24, `${seen['day picker'].width}`);
         const picture = seen.picture;
         assert.ok(picture.width <= 701 && Math.abs(picture.width / picture.height - 701 / 521) < 0.01,
@@ -191,7 +195,7 @@ describe('narrow screens', () => {
   }
 
   for (const {name, viewport} of NARROW) {
-    test(`${name}: a date picked by ${viewport.hasTouch ? 'touch' : 'the mouse'} and typed, the result, then the error box`,
+    test(`${name}: a date picked by ${viewport.hasTouch ? 'touch' : 'the mouse'} and typed, the result, the error box`,
       async () => {
         const page = await open(viewport);
         await pick(page, DAY, '19');
@@ -209,7 +213,8 @@ describe('narrow screens', () => {
           return {left: r.left, top: r.top, right: r.right, text: label.textContent,
             cut: label.scrollHeight > label.clientHeight + 1 || l.bottom > r.bottom};
         });
-        assert.deepEqual({left: placed.left, right: placed.right, cut: placed.cut}, {left: 0, right: viewport.width, cut: false});
+        assert.deepEqual({left: placed.left, right: placed.right, cut: placed.cut},
+          {left: 0, right: viewport.width, cut: false});
         assert.ok(Math.abs(placed.top) < 1, `at ${placed.top}`);
         assert.ok(placed.text.startsWith(`${LEAD_IN}${magicNumber(19, 11, 1987)}. `), placed.text);
         assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
@@ -223,10 +228,12 @@ describe('narrow screens', () => {
         const fits = await box.evaluate(b => {
           const r = b.getBoundingClientRect();
           const t = b.querySelector('.wf-msgbox-text').getBoundingClientRect();
-          return r.left >= 0 && r.right <= document.documentElement.clientWidth && t.left >= r.left && t.right <= r.right;
+          return r.left >= 0 && r.right <= document.documentElement.clientWidth &&
+            t.left >= r.left && t.right <= r.right;
         });
         assert.equal(fits, true);
-        assert.equal(await box.evaluate(b => b.querySelector('.wf-msgbox-text').textContent), "'''' is not a valid integer value.");
+        assert.equal(await box.evaluate(b => b.querySelector('.wf-msgbox-text').textContent),
+          "'''' is not a valid integer value.");
         await press(page, `${ERROR_BOX} .wf-msgbox-ok`);
         assert.equal(await page.$(ERROR_BOX), null);
         assert.deepEqual(page.errors, []);
@@ -234,46 +241,68 @@ describe('narrow screens', () => {
       });
   }
 
-  test('touch: the arrow opens the list under its field, a swipe scrolls it and chooses nothing, a tap chooses', async () => {
-    const page = await open(NARROW[0].viewport);
-    await press(page, `${YEAR} + .wf-combobox-arrow`);
-    const list = await page.$eval(YEAR, input => {
-      const l = document.getElementById(input.getAttribute('aria-controls'));
-      const f = input.parentElement.getBoundingClientRect();
-      const r = l.getBoundingClientRect();
-      return {expanded: input.getAttribute('aria-expanded'), below: Math.round(r.top - f.bottom), left: r.left - f.left,
-        width: r.width - f.width, x: r.left + r.width / 2, y: r.top + r.height / 2};
+  test('touch: the arrow opens the list under its field, a swipe scrolls it and chooses nothing, a tap chooses',
+    async () => {
+      const page = await open(NARROW[0].viewport);
+      await press(page, `${YEAR} + .wf-combobox-arrow`);
+      const list = await page.$eval(YEAR, input => {
+        const l = document.getElementById(input.getAttribute('aria-controls'));
+        const f = input.parentElement.getBoundingClientRect();
+        const r = l.getBoundingClientRect();
+        const b = document.querySelector('button.wf-button.wf-control').getBoundingClientRect();
+        return {expanded: input.getAttribute('aria-expanded'), below: Math.round(r.top - f.bottom),
+          left: r.left - f.left, width: r.width - f.width, buttonBelow: b.top >= r.bottom,
+          x: r.left + r.width / 2, y: r.top + r.height / 2};
+      });
+      // Under its field, as wide, and the button below made way for it.
+      assert.deepEqual({expanded: list.expanded, below: list.below, left: list.left, width: list.width,
+        buttonBelow: list.buttonBelow}, {expanded: 'true', below: 0, left: 0, width: 0, buttonBelow: true});
+      const scrollTop = () => page.$eval(YEAR, i => document.getElementById(i.getAttribute('aria-controls')).scrollTop);
+      await page.touchscreen.touchStart(list.x, list.y + 100);
+      for (let step = 1; step <= 5; ++step) await page.touchscreen.touchMove(list.x, list.y + 100 - step * 40);
+      await page.touchscreen.touchEnd();
+      // A tap while the list still glides would only stop it.
+      for (let last = -1, now = await scrollTop(); now !== last; last = now, now = await scrollTop()) {
+        await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      }
+      assert.ok(await scrollTop() > 0, 'the list scrolled');
+      assert.equal(await page.$eval(YEAR, e => e.value), 'Год');
+      const row = await page.$('xpath///div[@role="option" and text()="1910"]');
+      await press(page, row);
+      assert.equal(await page.$eval(YEAR, e => e.value), '1910');
+      assert.equal(await page.$eval(YEAR, i => i.getAttribute('aria-expanded')), 'false');
+      await page.close();
     });
-    assert.deepEqual({...list, x: undefined, y: undefined},
-      {expanded: 'true', below: 0, left: 0, width: 0, x: undefined, y: undefined});
-    // The button below the field made way for the list.
-    const button = await page.$eval(BUTTON, b => b.getBoundingClientRect().top);
-    const listBottom = await page.$eval(YEAR, i => document.getElementById(i.getAttribute('aria-controls')).getBoundingClientRect().bottom);
-    assert.ok(button >= listBottom, `button at ${button}, list to ${listBottom}`);
-    const scrollTop = () => page.$eval(YEAR, i => document.getElementById(i.getAttribute('aria-controls')).scrollTop);
-    await page.touchscreen.touchStart(list.x, list.y + 100);
-    for (let step = 1; step <= 5; ++step) await page.touchscreen.touchMove(list.x, list.y + 100 - step * 40);
-    await page.touchscreen.touchEnd();
-    // A tap while the list still glides would only stop it.
-    for (let last = -1, now = await scrollTop(); now !== last; last = now, now = await scrollTop()) {
-      await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+  test('desktop browser at 400 %: the window menu of the keys, its rows large enough, offers only Close', async () => {
+    const page = await open(NARROW[2].viewport);
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Space');
+    await page.keyboard.up('Alt');
+    const rows = await page.$$eval('[role="menuitem"]', items => items.map(i => {
+      const r = i.getBoundingClientRect();
+      return {enabled: i.getAttribute('aria-disabled') !== 'true', text: i.firstChild.textContent,
+        font: parseFloat(getComputedStyle(i).fontSize), height: r.height,
+        inside: r.left >= 0 && r.right <= document.documentElement.clientWidth};
+    }));
+    assert.deepEqual(rows.filter(r => r.enabled).map(r => r.text), ['Закрыть']);
+    for (const row of rows) {
+      assert.ok(row.font >= SMALLEST_TEXT && row.height >= TOUCH_TARGET && row.inside, JSON.stringify(row));
     }
-    assert.ok(await scrollTop() > 0, 'the list scrolled');
-    assert.equal(await page.$eval(YEAR, e => e.value), 'Год');
-    const row = await page.$('xpath///div[@role="option" and text()="1910"]');
-    await press(page, row);
-    assert.equal(await page.$eval(YEAR, e => e.value), '1910');
-    assert.equal(await page.$eval(YEAR, i => i.getAttribute('aria-expanded')), 'false');
+    assert.equal(await page.evaluate(() => document.activeElement.firstChild.textContent), 'Закрыть');
+    await page.keyboard.press('Enter');
+    assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
     await page.close();
   });
 
   // A list open over the picture once left a grey line across the scaled window.
   for (const {name, viewport} of NARROW) {
-    test(`${name}: with a list open the ground beside the column is the picture's corner colour, row for row`, async () => {
+    test(`${name}: with a list open, the ground beside the column is the picture's corner colour`, async () => {
       const page = await open(viewport);
       await press(page, `${MONTH} + .wf-combobox-arrow`);
       await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-      const corner = await page.$eval('.wf-image canvas', c => [...c.getContext('2d').getImageData(0, 0, 1, 1).data.slice(0, 3)]);
+      const corner = await page.$eval('.wf-image canvas',
+        c => [...c.getContext('2d').getImageData(0, 0, 1, 1).data.slice(0, 3)]);
       // The screenshot's clip is taken from the top of the page.
       await page.evaluate(() => window.scrollTo(0, 0));
       const client = await page.$(`${frameOf(MAIN)}/div[contains(@class, "wf-client")]`);
@@ -309,7 +338,8 @@ describe('at 700 px and wider', () => {
 
   function placed(page) {
     return page.evaluate(items => {
-      const frame = [...document.querySelectorAll('.wf-window')].find(f => f.querySelector('.wf-caption').textContent === 'Магическое число');
+      const frame = [...document.querySelectorAll('.wf-window')].find(
+        f => f.querySelector('.wf-caption').textContent === 'Магическое число');
       const client = frame.querySelector('.wf-client').getBoundingClientRect();
       const buttons = [...frame.querySelectorAll('.wf-titlebutton')].filter(b => b.getClientRects().length).length;
       const f = frame.getBoundingClientRect();
@@ -327,10 +357,12 @@ describe('at 700 px and wider', () => {
       const scale = Math.min(1, width / 702);
       const seen = await placed(page);
       assert.equal(seen.buttons, 3);
-      assert.ok(Math.abs(seen.frame[0] - 702 * scale) < 0.01 && Math.abs(seen.frame[1] - 552 * scale) < 0.01, `${seen.frame}`);
+      assert.ok(Math.abs(seen.frame[0] - 702 * scale) < 0.01 && Math.abs(seen.frame[1] - 552 * scale) < 0.01,
+        `${seen.frame}`);
       for (const [name, , bounds] of DESCRIBED) {
         const at = seen.controls.find(c => c[0] === name).slice(1);
-        bounds.forEach((v, i) => assert.ok(v === null || Math.abs(at[i] - v * scale) < 0.5, `${name}: ${at} against ${bounds} x ${scale}`));
+        bounds.forEach((v, i) => assert.ok(v === null || Math.abs(at[i] - v * scale) < 0.5,
+          `${name}: ${at} against ${bounds} x ${scale}`));
       }
       await page.close();
     });
