@@ -198,10 +198,11 @@ describe('narrow screens', () => {
     test(`${name}: a date picked by ${viewport.hasTouch ? 'touch' : 'the mouse'} and typed, the result, the error box`,
       async () => {
         const page = await open(viewport);
-        await pick(page, DAY, '19');
-        await typeInto(page, MONTH, 'н');
-        assert.equal(await page.$eval(MONTH, e => e.value), 'Ноябрь');
-        await pick(page, YEAR, '1987');
+        // The date of the longest message.
+        await pick(page, DAY, '31');
+        await typeInto(page, MONTH, 'д');
+        assert.equal(await page.$eval(MONTH, e => e.value), 'Декабрь');
+        await pick(page, YEAR, '1999');
         await press(page, BUTTON);
         const result = await page.$(frameOf(RESULT));
         assert.equal(await result.evaluate(f => f.hidden), false);
@@ -216,7 +217,7 @@ describe('narrow screens', () => {
         assert.deepEqual({left: placed.left, right: placed.right, cut: placed.cut},
           {left: 0, right: viewport.width, cut: false});
         assert.ok(Math.abs(placed.top) < 1, `at ${placed.top}`);
-        assert.ok(placed.text.startsWith(`${LEAD_IN}${magicNumber(19, 11, 1987)}. `), placed.text);
+        assert.ok(placed.text.startsWith(`${LEAD_IN}${magicNumber(31, 12, 1999)}. `), placed.text);
         assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
         await press(page, RESULT_X);
         assert.equal(await result.evaluate(f => f.hidden), true);
