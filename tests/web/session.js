@@ -15,6 +15,7 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.ttf': 'font/ttf',
   '.otf': 'font/otf',
+  '.woff2': 'font/woff2',
 };
 
 // Serves `folder`; `transform(name, bytes)` may change what goes out (the benchmark compresses).
