@@ -19,8 +19,9 @@ namespace {
 template <typename Peer>
 class ControlPeerOn : public Peer, public WebControlPeer, public EventTarget {
 public:
-    ControlPeerOn(const backend::FormPeer& parent, const char* factory)
-        : element_(FormElement(parent).call<emscripten::val>(factory, TargetId())) {}
+    // `kind`: the name the page's script registered the control's element under (defineControl).
+    ControlPeerOn(const backend::FormPeer& parent, const char* kind)
+        : element_(FormElement(parent).call<emscripten::val>("createControl", std::string(kind), TargetId())) {}
     ~ControlPeerOn() override { element_.call<void>("destroy"); }
 
     const emscripten::val& Element() const override { return element_; }
@@ -34,7 +35,7 @@ public:
         element_.call<void>("setAccessibleName", std::u16string(name));
     }
 
-    bool HandleEvent(const std::string&, const emscripten::val&, const emscripten::val&) override { return false; }
+    bool HandleEvent(WebEvent, const emscripten::val&, const emscripten::val&) override { return false; }
 
 protected:
     emscripten::val element_;
@@ -42,7 +43,7 @@ protected:
 
 class WebLabelPeer final : public ControlPeerOn<backend::LabelPeer> {
 public:
-    WebLabelPeer(TLabel& label, const backend::FormPeer& parent) : ControlPeerOn(parent, "createLabel"), label_(label) {}
+    WebLabelPeer(TLabel& label, const backend::FormPeer& parent) : ControlPeerOn(parent, "Label"), label_(label) {}
 
     void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
     void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
@@ -53,8 +54,8 @@ public:
         return {extent[0].as<std::int32_t>(), extent[1].as<std::int32_t>()};
     }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind == "click") label_.Click();
+    bool HandleEvent(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind == WebEvent::Click) label_.Click();
         return false;
     }
 
@@ -65,12 +66,12 @@ private:
 class WebButtonPeer final : public ControlPeerOn<backend::ButtonPeer> {
 public:
     WebButtonPeer(TButton& button, const backend::FormPeer& parent)
-        : ControlPeerOn(parent, "createButton"), button_(button) {}
+        : ControlPeerOn(parent, "Button"), button_(button) {}
 
     void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind == "click") button_.Click();
+    bool HandleEvent(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind == WebEvent::Click) button_.Click();
         return false;
     }
 
@@ -80,7 +81,7 @@ private:
 
 class WebImagePeer final : public ControlPeerOn<backend::ImagePeer> {
 public:
-    explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOn(parent, "createImage") {}
+    explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOn(parent, "Image") {}
 
     // The canvas takes bytes in R, G, B, A order.
     void SetPicture(Bitmap32 picture) override {
@@ -97,15 +98,15 @@ public:
     }
 
     // As a browser draws a page's images: the window is painted first, its picture is decoded and drawn a
-    // frame later ("decode" comes back once the page has painted). The program shows sooner, and a picture
+    // frame later (Decode comes back once the page has painted). The program shows sooner, and a picture
     // that cannot be decoded still fails the start-up through the same error report.
     void DecodePicture(std::function<Bitmap32()> decode) override {
         decode_ = std::move(decode);
         element_.call<void>("decodeLater");
     }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind != "decode" || !decode_) return false;
+    bool HandleEvent(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind != WebEvent::Decode || !decode_) return false;
         const std::function<Bitmap32()> decode = std::exchange(decode_, nullptr);
         try {
             SetPicture(decode());
@@ -122,7 +123,7 @@ private:
 class WebComboBoxPeer final : public ControlPeerOn<backend::ComboBoxPeer> {
 public:
     WebComboBoxPeer(TComboBox& comboBox, const backend::FormPeer& parent)
-        : ControlPeerOn(parent, "createComboBox"), comboBox_(comboBox) {}
+        : ControlPeerOn(parent, "ComboBox"), comboBox_(comboBox) {}
 
     // In one call: the texts one after another and where each ends (a list of years is 151 of them).
     void SetItems(std::span<const std::u16string> items) override {
@@ -148,12 +149,12 @@ public:
     std::size_t SelLength() const override { return static_cast<std::size_t>(element_.call<double>("selLength")); }
     std::int32_t Height() const override { return element_.call<std::int32_t>("height"); }
 
-    // "typed": a character with the text in front of the caret or the highlighted part; true when the
+    // Typed: a character with the text in front of the caret or the highlighted part; true when the
     // list completed it, and the page types nothing itself.
-    bool HandleEvent(const std::string& kind, const emscripten::val& a, const emscripten::val& b) override {
-        if (kind == "typed") return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
-        if (kind == "edited") comboBox_.TextEdited(a.as<std::u16string>());
-        if (kind == "chosen") comboBox_.SetItemIndex(a.as<std::int32_t>());
+    bool HandleEvent(WebEvent kind, const emscripten::val& a, const emscripten::val& b) override {
+        if (kind == WebEvent::Typed) return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
+        if (kind == WebEvent::Edited) comboBox_.TextEdited(a.as<std::u16string>());
+        if (kind == WebEvent::Chosen) comboBox_.SetItemIndex(a.as<std::int32_t>());
         return false;
     }
 

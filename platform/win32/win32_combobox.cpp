@@ -12,10 +12,10 @@ namespace {
 // the field to the first item it begins with. So after every message to the combo box or its field that
 // may change it the peer compares the field with what TComboBox last set, and reports any difference
 // (FollowField).
-class Win32ComboBoxPeer final : public ChildWindowPeerOf<backend::ComboBoxPeer> {
+class Win32ComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer> {
 public:
     Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, ROLE_SYSTEM_COMBOBOX),
+        : ControlPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, ROLE_SYSTEM_COMBOBOX),
           comboBox_(comboBox) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
@@ -36,7 +36,7 @@ public:
     }
 
     void SetFont(const TFont& font) override {
-        ChildWindowPeerOf::SetFont(font);
+        ControlPeerOf::SetFont(font);
         Place();
     }
 

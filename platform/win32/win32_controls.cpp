@@ -85,10 +85,10 @@ private:
 };
 
 // A plain push button: BS_PUSHBUTTON, never BS_DEFPUSHBUTTON, so Enter elsewhere does not press it.
-class Win32ButtonPeer final : public ChildWindowPeerOf<backend::ButtonPeer> {
+class Win32ButtonPeer final : public ControlPeerOf<backend::ButtonPeer> {
 public:
     Win32ButtonPeer(TButton& button, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {
+        : ControlPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {
         Subclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     ~Win32ButtonPeer() override { Unsubclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1); }

@@ -147,18 +147,20 @@ private:
 
 // Common handling of a control that is a child window of its form.
 template <typename Base>
-class ChildWindowPeerOf : public Base, public Win32ControlPeer {
+class ControlPeerOf : public Base, public Win32ControlPeer {
 public:
-    // `accessibleRole`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...).
-    ChildWindowPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, LONG accessibleRole)
+    // `accessibleRole`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...); `extendedStyle`: the WS_EX_*
+    // styles, such as the sunken WS_EX_CLIENTEDGE of an edit field.
+    ControlPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, LONG accessibleRole,
+                  DWORD extendedStyle = 0)
         : accessibleRole_(accessibleRole) {
-        hwnd_ = CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0,
+        hwnd_ = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0,
                                 form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())),
                                 GetModuleHandleW(nullptr), nullptr);
         // The form finds the peer of a notifying child here.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Win32ControlPeer*>(this)));
     }
-    ~ChildWindowPeerOf() override {
+    ~ControlPeerOf() override {
         annotation_.reset();
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
