@@ -5,8 +5,8 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {after, before, test} = require('node:test');
-const {serve, launch} = require('./session');
+const {test} = require('node:test');
+const {siteSession} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 // The fonts the windows name, and the font files the site gives for them (their own family names).
@@ -16,18 +16,7 @@ const MONTH = 'input[role="combobox"][aria-label="Месяц рождения"]'
 const DAY = 'input[role="combobox"][aria-label="День рождения"]';
 const BUTTON = 'button.wf-button.wf-control';
 
-let server;
-let session;
-
-before(async () => {
-  server = await serve(SITE);
-  session = await launch();
-});
-
-after(async () => {
-  await session?.close();
-  server?.close();
-});
+const session = siteSession(SITE);
 
 // Every drawn text of the windows (captions, labels, fields, the open list, the box): the font its element
 // names and the fonts Chromium drew its glyphs with.
@@ -76,7 +65,7 @@ function checkFonts(texts, where) {
 test('every text of both windows, the lists and the error box is drawn in the shipped fonts', async () => {
   const page = await session.browser.newPage();
   await page.setViewport({width: 1024, height: 700});
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(session.url);
   await page.waitForSelector('.wf-window:not([hidden])');
   const cdp = await page.createCDPSession();
   await cdp.send('DOM.enable');

@@ -14,8 +14,8 @@
 const assert = require('node:assert/strict');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before, test} = require('node:test');
-const {serve, launch} = require('./session');
+const {test} = require('node:test');
+const {siteSession} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const EVENTS = Number(process.env.WEB_SOAK_EVENTS || 2000);
@@ -115,24 +115,13 @@ function probe() {
   };
 }
 
-let server;
-let session;
-
-before(async () => {
-  server = await serve(SITE);
-  session = await launch();
-});
-
-after(async () => {
-  await session?.close();
-  server?.close();
-});
+const session = siteSession(SITE);
 
 class Failure extends Error {}
 
 test(`soak: ${EVENTS} random events, seed ${SEED}`, {timeout: EVENTS * 500 + 120000}, async t => {
   const rng = generator(SEED);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = session.url;
   await session.browser.defaultBrowserContext().overridePermissions(url.slice(0, -1),
     ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await session.browser.newPage();
