@@ -84,12 +84,16 @@ class WebComboBox extends WebControl {
 
   // `texts` holds the items one after another, `ends` where each one ends. The rows are made when the
   // list first opens: the page shows sooner without them.
+  // New items leave the field empty with no item selected, as on every backend.
   setItems(texts, ends) {
     let start = 0;
     this.items = Array.from(ends, end => texts.slice(start, start = end));
     this.list.textContent = '';
     this.rowsMade = false;
     this.layoutList();
+    this.input.value = '';
+    this.itemIndex = -1;
+    this.highlight(-1, false);
   }
 
   makeRows() {
@@ -121,6 +125,8 @@ class WebComboBox extends WebControl {
     this.list.style.height = `${rows * this.rowHeight() + 2}px`;
   }
 
+  // A new value puts the caret at its end with nothing selected (the browser does so); the same one keeps
+  // both where the user had them.
   setState(index, text) {
     if (this.input.value !== text) this.input.value = text;
     this.itemIndex = index;

@@ -243,10 +243,12 @@ Module.startForms = root => {
 Module.scriptUrl = (typeof _scriptDir === 'string' && _scriptDir ? _scriptDir : 'magicnumber.js').replace(/[?#].*$/, '');
 
 // The page may hold the program's start until the fonts are loaded, while the module itself loads:
-// labels take the size of their text, measured in the fonts the windows name.
+// labels take the size of their text, measured in the fonts the windows name. A font that failed holds
+// nothing back: its text is measured and drawn in the fallback.
 if (Module.fontsReady) {
   Module.preRun = [].concat(Module.preRun || [], () => {
     addRunDependency('fonts');
-    Module.fontsReady.then(() => removeRunDependency('fonts'));
+    const start = () => removeRunDependency('fonts');
+    Module.fontsReady.then(start, start);
   });
 }
