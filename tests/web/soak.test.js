@@ -153,7 +153,15 @@ test(`soak: ${EVENTS} random events, seed ${SEED}`, {timeout: EVENTS * 500 + 120
       await new Promise(r => setTimeout(r, 20));
     }
   };
-  const inside = r => [r.x + rng.random() * r.width, r.y + rng.random() * r.height];
+  // A whole pixel inside the box: Chromium hit-tests a click at its rounded position, which for a point
+  // in the box's last fraction of a pixel lies beside it.
+  const inside = r => {
+    const span = (from, size) => {
+      const first = Math.ceil(from);
+      return first + rng.below(Math.max(1, Math.floor(from + size) - first));
+    };
+    return [span(r.x, r.width), span(r.y, r.height)];
+  };
   const click = async (x, y) => {
     const safe = await page.evaluate((px, py) => window.__soakSafe(px, py), x, y);
     note(`click ${Math.round(x)},${Math.round(y)}${safe ? '' : ' (skipped)'}`);
