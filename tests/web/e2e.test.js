@@ -139,6 +139,18 @@ describe('the error report', () => {
     await page.close();
   });
 
+  test('a click on the box\'s text or caption leaves Enter and Escape answering it', async () => {
+    const page = await openProgram();
+    for (const [part, key] of [['.wf-msgbox-text', 'Enter'], ['.wf-msgbox .wf-caption', 'Escape'],
+      ['.wf-msgbox-body', 'Enter']]) {
+      await page.click(BUTTON);
+      await page.click(part);
+      await page.keyboard.press(key);
+      assert.equal(await messageBox(page), null, `${key} after a click on ${part}`);
+    }
+    await page.close();
+  });
+
   test('Space, Return and the keypad\'s Enter on the focused button press it once', async () => {
     const page = await openProgram();
     const focusButton = async () => {

@@ -10,6 +10,8 @@ function showMessageBox(forms, caption, text, isError, ownerForm, language) {
   box.setAttribute('aria-modal', 'true');
   box.setAttribute('aria-labelledby', captionId);
   box.setAttribute('aria-describedby', textId);
+  // A click on the box's text or caption focuses the box itself, whose keys still answer it.
+  box.tabIndex = -1;
   const title = el('div', 'wf-titlebar', box);
   const captionEl = el('span', 'wf-caption', title);
   captionEl.id = captionId;
