@@ -333,7 +333,7 @@ describe('results', () => {
 
   test('a year pasted over the field, alone or as a line copied with its line break, names the year', async () => {
     const page = await openProgram();
-    await page.browserContext().overridePermissions(url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.browserContext().overridePermissions(site.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     for (const clip of ['2000', '2000\n']) {
       await page.click(YEAR);
       await page.evaluate(text => navigator.clipboard.writeText(text), clip);

@@ -134,6 +134,24 @@ describe('a failed load', () => {
     });
   }
 
+  test('on a phone, its text is 16 px at least and its button a 44 x 44 target, nothing sideways', async () => {
+    const page = await openPage(r => fileOf(r) === 'magicnumber.wasm' && 'abort');
+    await page.setViewport({width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+    await page.goto(url);
+    await failure(page);
+    const seen = await page.evaluate(() => {
+      const text = getComputedStyle(document.querySelector('[role="alert"] p')).fontSize;
+      const button = document.querySelector('.wf-restart');
+      const b = button.getBoundingClientRect();
+      return {text: parseFloat(text), font: parseFloat(getComputedStyle(button).fontSize), width: b.width,
+        height: b.height, scrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth};
+    });
+    assert.ok(seen.text >= 16 && seen.font >= 16, `text ${seen.text} px, button ${seen.font} px`);
+    assert.ok(seen.width >= 44 && seen.height >= 44, `button ${seen.width}x${seen.height}`);
+    assert.equal(seen.scrolls, false);
+    await page.done();
+  });
+
   test('a page opened from a file says to open it from a web server', async () => {
     const page = await openPage();
     await page.goto(pathToFileURL(path.join(SITE, 'index.html')).href);

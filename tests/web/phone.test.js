@@ -242,6 +242,21 @@ describe('narrow screens', () => {
       });
   }
 
+  for (const {name, viewport} of NARROW) {
+    test(`${name}: the page the program leaves when it ends, its text 16 px and its button a 44 x 44 target`,
+      async () => {
+        const page = await open(viewport);
+        await press(page, MAIN_X);
+        const seen = await shown(page, [['note', null, '.wf-ended p'], ['again', null, '.wf-restart']]);
+        assert.ok(seen.note.font >= SMALLEST_TEXT, `note: ${seen.note.font} px`);
+        assert.ok(seen.again.font >= SMALLEST_TEXT, `button: ${seen.again.font} px`);
+        assert.ok(seen.again.width >= TOUCH_TARGET && seen.again.height >= TOUCH_TARGET,
+          `button: ${seen.again.width}x${seen.again.height}`);
+        assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
+        await page.close();
+      });
+  }
+
   test('touch: the arrow opens the list under its field, a swipe scrolls it and chooses nothing, a tap chooses',
     async () => {
       const page = await open(NARROW[0].viewport);
