@@ -245,7 +245,9 @@ describe('narrow screens', () => {
   for (const {name, viewport} of NARROW) {
     test(`${name}: the page the program leaves when it ends, its text 16 px and its button a 44 x 44 target`,
       async () => {
-        const page = await open(viewport);
+        // A profile of its own: the program that ended leaves nothing behind for the tests after it.
+        const context = await site.browser.createBrowserContext();
+        const page = await openProgram(context, site.url, viewport);
         await press(page, MAIN_X);
         const seen = await shown(page, [['note', null, '.wf-ended p'], ['again', null, '.wf-restart']]);
         assert.ok(seen.note.font >= SMALLEST_TEXT, `note: ${seen.note.font} px`);
@@ -253,7 +255,7 @@ describe('narrow screens', () => {
         assert.ok(seen.again.width >= TOUCH_TARGET && seen.again.height >= TOUCH_TARGET,
           `button: ${seen.again.width}x${seen.again.height}`);
         assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
-        await page.close();
+        await context.close();
       });
   }
 
