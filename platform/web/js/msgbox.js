@@ -66,6 +66,6 @@ function showMessageBox(forms, caption, text, isError, ownerForm, language) {
   const h = box.offsetHeight;
   box.style.left = `${Math.max(dx, Math.trunc(dw / 2) + dx - Math.trunc(w / 2))}px`;
   box.style.top = `${Math.max(dy, Math.trunc(dh / 2) + dy - Math.trunc(h / 2))}px`;
-  makeDraggable(forms, title, box, () => {});
+  makeDraggable(forms, title, box, () => {}, () => !forms.narrow);
   ok.focus();
 }
