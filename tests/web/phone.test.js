@@ -313,6 +313,26 @@ describe('narrow screens', () => {
     await page.close();
   });
 
+  // The page's own note once the program has ended (and the one of a failed load, which looks the same).
+  for (const {name, viewport} of NARROW) {
+    test(`${name}: the note after the end, its text 16 px at least and its restart button 44 x 44`, async () => {
+      const page = await open(viewport);
+      await press(page, MAIN_X);
+      const restart = await page.waitForSelector('.wf-restart');
+      const seen = await restart.evaluate(b => {
+        const r = b.getBoundingClientRect();
+        return {font: parseFloat(getComputedStyle(b).fontSize), width: r.width, height: r.height,
+          note: parseFloat(getComputedStyle(b.closest('.wf-ended')).fontSize)};
+      });
+      assert.ok(seen.font >= SMALLEST_TEXT && seen.note >= SMALLEST_TEXT, JSON.stringify(seen));
+      assert.ok(seen.width >= TOUCH_TARGET && seen.height >= TOUCH_TARGET, JSON.stringify(seen));
+      assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
+      await press(page, restart);
+      await page.waitForSelector(DAY);
+      await page.close();
+    });
+  }
+
   // A list open over the picture once left a grey line across the scaled window.
   for (const {name, viewport} of NARROW) {
     test(`${name}: with a list open, the ground beside the column is the picture's corner colour`, async () => {
