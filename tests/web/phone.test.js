@@ -242,23 +242,6 @@ describe('narrow screens', () => {
       });
   }
 
-  for (const {name, viewport} of NARROW) {
-    test(`${name}: the page the program leaves when it ends, its text 16 px and its button a 44 x 44 target`,
-      async () => {
-        // A profile of its own: the program that ended leaves nothing behind for the tests after it.
-        const context = await site.browser.createBrowserContext();
-        const page = await openProgram(context, site.url, viewport);
-        await press(page, MAIN_X);
-        const seen = await shown(page, [['note', null, '.wf-ended p'], ['again', null, '.wf-restart']]);
-        assert.ok(seen.note.font >= SMALLEST_TEXT, `note: ${seen.note.font} px`);
-        assert.ok(seen.again.font >= SMALLEST_TEXT, `button: ${seen.again.font} px`);
-        assert.ok(seen.again.width >= TOUCH_TARGET && seen.again.height >= TOUCH_TARGET,
-          `button: ${seen.again.width}x${seen.again.height}`);
-        assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
-        await context.close();
-      });
-  }
-
   test('touch: the arrow opens the list under its field, a swipe scrolls it and chooses nothing, a tap chooses',
     async () => {
       const page = await open(NARROW[0].viewport);
@@ -316,7 +299,10 @@ describe('narrow screens', () => {
   // The page's own note once the program has ended (and the one of a failed load, which looks the same).
   for (const {name, viewport} of NARROW) {
     test(`${name}: the note after the end, its text 16 px at least and its restart button 44 x 44`, async () => {
-      const page = await open(viewport);
+      // A profile of its own: with the ended page in the shared one, a page opened tests later could not be
+      // made (Target.createTarget: session not found).
+      const context = await site.browser.createBrowserContext();
+      const page = await openProgram(context, site.url, viewport);
       await press(page, MAIN_X);
       const restart = await page.waitForSelector('.wf-restart');
       const seen = await restart.evaluate(b => {
@@ -329,7 +315,7 @@ describe('narrow screens', () => {
       assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
       await press(page, restart);
       await page.waitForSelector(DAY);
-      await page.close();
+      await context.close();
     });
   }
 
