@@ -206,13 +206,15 @@ class Soak:
         """Waits until the program has taken in the input sent so far: a long text typed with no delay
         reaches the fields for a while after xdotool is done, so the fields must stand still for a moment."""
         last = self.probe.fields()
+        seen = [last]
         for _ in range(60):
             time.sleep(0.25)
             now = self.probe.fields()
             if now == last:
                 return now
             last = now
-        raise Failure("hang: the fields keep changing 15 s after the last input")
+            seen.append(now)
+        raise Failure(f"hang: the fields keep changing 15 s after the last input: first {seen[:4]}, last {seen[-4:]}")
 
     def settle(self):
         """Closes an open list and error boxes, and hides the result window, which covers the button."""
@@ -227,6 +229,11 @@ class Soak:
         def hidden():
             if not self.result_visible():
                 return True
+            if self.result_origin is None:
+                # Shown since the last look, by input still on its way (a click on the button, Enter on it).
+                self.learn_result_window()
+                if self.result_origin is None:
+                    return False
             self.dismiss_boxes()
             self.keep_result_in_front()
             clicks.append(1)
