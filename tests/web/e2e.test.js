@@ -5,9 +5,9 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {after, afterEach, before, describe, test: nodeTest} = require('node:test');
 const {decodePng} = require('./png');
-const {serve, launch} = require('./session');
+const {serve, launch, ranOut} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
@@ -32,6 +32,23 @@ function magicNumber(day, month, year) {
 let server;
 let session;
 let url;
+// The test in which a page stopped answering: the tests after it would each wait out their time on the same
+// fault, so they fail at once instead.
+let stuck;
+
+// Every test has a limit, and none starts once a page has stopped answering.
+function test(name, options, fn) {
+  if (typeof options === 'function') [options, fn] = [{}, options];
+  return nodeTest(name, {timeout: 90000, ...options}, async t => {
+    if (stuck) throw new Error(`not run: a page stopped answering in "${stuck}"`);
+    try {
+      await fn(t);
+    } catch (e) {
+      if (ranOut(e)) stuck = name;
+      throw e;
+    }
+  });
+}
 
 before(async () => {
   server = await serve(SITE);
@@ -39,15 +56,19 @@ before(async () => {
   session = await launch();
 });
 
+// A failed test leaves its pages open; the next test starts with none.
+afterEach(async () => {
+  await session?.closePages();
+});
+
 after(async () => {
   await session?.close();
   server?.close();
+  server?.closeAllConnections();
 });
 
 async function openProgram(viewport = VIEWPORT) {
-  const page = await session.browser.newPage();
-  const errors = [];
-  page.on('pageerror', e => errors.push(e.message));
+  const page = await session.newPage();
   const requests = [];
   page.on('request', r => requests.push(r.url()));
   await page.setViewport(viewport);
@@ -55,7 +76,6 @@ async function openProgram(viewport = VIEWPORT) {
   await page.waitForSelector('.wf-window:not([hidden])');
   // The picture comes a frame after the window, as a page's images do.
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
-  page.errors = errors;
   page.requests = requests;
   return page;
 }
@@ -434,7 +454,7 @@ describe('drawing', () => {
   });
 
   test('the window is shown first, with its controls; its picture is drawn in a later frame', async () => {
-    const page = await session.browser.newPage();
+    const page = await session.newPage();
     await page.setViewport(VIEWPORT);
     // What the window holds at the moment it is first shown, and how many frames later the picture is there.
     await page.evaluateOnNewDocument(() => {
@@ -741,11 +761,13 @@ describe('scaling', () => {
 
 describe('a damaged picture', () => {
   test('start-up reports the decoder\'s message, shows no window and ends', {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'},
-    async () => {
+    async t => {
       const damaged = await serve(DAMAGED_SITE);
-      const page = await session.browser.newPage();
-      const errors = [];
-      page.on('pageerror', e => errors.push(e.message));
+      t.after(() => {
+        damaged.close();
+        damaged.closeAllConnections();
+      });
+      const page = await session.newPage();
       await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
       await page.waitForSelector('[role="alertdialog"]');
       assert.deepEqual(await messageBox(page), {
@@ -754,8 +776,7 @@ describe('a damaged picture', () => {
       assert.deepEqual((await windows(page)).filter(w => w.visible), []);
       await page.keyboard.press('Enter');
       assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
-      assert.deepEqual(errors, []);
+      assert.deepEqual(page.errors, []);
       await page.close();
-      damaged.close();
     });
 });
