@@ -16,7 +16,8 @@ endfunction()
 
 # project_gui_test(name SOURCES ... LIBS ... [QPA :option=...]): a test of forms, with the layer's test main
 # (platform/tests/gui_test_main.cpp: one application object for the whole run) on Qt's offscreen platform;
-# QPA adds the platform's options (":configfile=...": a desktop of several screens).
+# QPA adds the platform's options (":configfile=...": a desktop of several screens). The style is Fusion, the
+# one Qt draws with where no desktop picks another, whatever the caller's QT_STYLE_OVERRIDE.
 function(project_gui_test name)
     cmake_parse_arguments(ARG "" "QPA" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -30,5 +31,6 @@ function(project_gui_test name)
         set(exclusive RESOURCE_LOCK wine_desktop)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
-        PROPERTIES ${exclusive} ENVIRONMENT "QT_QPA_PLATFORM=offscreen${ARG_QPA};QT_QPA_OFFSCREEN_NO_GLX=1")
+        PROPERTIES ${exclusive}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen${ARG_QPA};QT_QPA_OFFSCREEN_NO_GLX=1;QT_STYLE_OVERRIDE=Fusion")
 endfunction()

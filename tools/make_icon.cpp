@@ -1,6 +1,7 @@
 // Draws the application icon: a green and red yin-yang in a white ring on a transparent background.
 // Writes the Windows icon (32 x 32 and 16 x 16, 16 colours each, with a transparency mask) and true-colour PNG
-// renderings of the same drawing for desktop integration. Qt is used only to encode the PNGs.
+// renderings of the same drawing for desktop integration and the web page's manifest (192 and 512). Qt is used
+// only to encode the PNGs.
 // Deterministic: the same build writes the same bytes.
 //
 // usage: make_icon <magicnumber.ico> <png-folder>
@@ -269,7 +270,7 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path folder = argv[2];
     std::filesystem::create_directories(folder);
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
         WritePng(Render(size), size, folder / ("magicnumber-" + std::to_string(size) + ".png"));
     }
     return 0;

@@ -73,6 +73,8 @@ function pictured() {
 async function measure(browser, url) {
   const page = await browser.newPage();
   await page.setCacheEnabled(false);
+  // Every round from the network, as a first visit: the service worker would serve the site it kept.
+  await page.setBypassServiceWorker(true);
   await page.setViewport({width: 1024, height: 700});
   await page.evaluateOnNewDocument(`(${watch})(${pictured})`);
   await page.goto(url, {waitUntil: 'load'});

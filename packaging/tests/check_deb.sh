@@ -16,11 +16,7 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 rm -rf "$scratch"
 mkdir -p "$scratch"
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/cpack" >"$scratch/cpack.log" ||
-    { cat "$scratch/cpack.log"; exit 1; }
-debs=("$scratch"/cpack/*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "FAIL: CPack made ${#debs[@]} packages: ${debs[*]}"; exit 1; }
-deb=${debs[0]}
+deb=$(bash "$here/make_deb.sh" "$build" "$scratch")
 dpkg-deb --info "$deb"
 [[ $(dpkg-deb --field "$deb" Package) == magicnumber ]] || fail "the package is not named magicnumber"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks an installed tree (a prefix such as /usr, or a staging copy of one): the executable, the menu
-# entry, the themed icons and the AppStream metadata are where desktops look for them, and agree.
+# entry, the themed icons, the AppStream metadata, the manual page and the copyright file and changelog are
+# where desktops and Debian look for them, and agree.
 # usage: check_tree.sh <prefix> <app-id> [<source-dir>]
 set -euo pipefail
 prefix=$1
@@ -12,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 sizes=(16 32 48 64 128 256)
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
-expected=(bin/magicnumber "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml")
+expected=(bin/magicnumber "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+    share/man/man1/magicnumber.1.gz share/doc/magicnumber/copyright share/doc/magicnumber/changelog.gz)
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/magicnumber.png"); done
 for file in "${expected[@]}"; do [[ -f $prefix/$file ]] || fail "$file is not installed"; done
 [[ $failed -eq 0 ]] || exit 1

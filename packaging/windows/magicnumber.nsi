@@ -24,6 +24,7 @@ ManifestDPIAware true
 
 !define PRODUCT "Магическое число"
 !define PUBLISHER "Magic Number maintainers"
+!define COPYRIGHT "© 2026 ${PUBLISHER}"
 !define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 !define UNINSTALL_KEY "${UNINSTALL_LIST}\MagicNumber"
 
@@ -51,7 +52,7 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "FileDescription" "Установка программы «${PRODUCT}»"
 VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 
 !include MUI2.nsh
 !include FileFunc.nsh

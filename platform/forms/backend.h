@@ -15,6 +15,14 @@
 // keeps only what the toolkit needs to draw it. Where the user changes such a value through the toolkit
 // (the client area's size, the selected item), the peer reports it and the neutral class stores it.
 //
+// What a setter does. The neutral class calls a peer's setters; the user acts through the toolkit, and the
+// peer reports those actions. A setter is never reported back as a user's change, whatever the toolkit
+// notifies while it works (Win32 notifies a text set by the program as one typed, Qt emits a new current
+// item as for a click): each backend keeps that in one place, its peer helper (ControlPeerOf, with
+// ProgramChanges below). After a setter that puts a text in a field the caret stands at the end of the
+// text and nothing is highlighted, unless the setter says otherwise below (Win32 would leave the caret at
+// the start). Setters that touch no text (bounds, visibility, font, captions) leave the caret alone.
+//
 // The order in which a control sets up its new peer (see each constructor), and why:
 //   1. what the control shows, before any size or font: a label's text format before its caption (the
 //      caption is laid out once, in its format), an image's picture before its bounds (the area is drawn
@@ -48,6 +56,32 @@ enum class TBorderStyle : std::uint8_t;
 
 namespace platform::backend {
 
+// The program's own changes under way on a control, kept by each backend's peer helper (ControlPeerOf): a
+// setter that may make the toolkit notify holds a ProgramChange while it works, and the helper passes every
+// report on to the control through ReportUserAction, which drops what comes meanwhile.
+class ProgramChanges {
+protected:
+    class ProgramChange {
+    public:
+        explicit ProgramChange(ProgramChanges& peer) : peer_(peer) { ++peer_.underway_; }
+        ~ProgramChange() { --peer_.underway_; }
+        ProgramChange(const ProgramChange&) = delete;
+        ProgramChange& operator=(const ProgramChange&) = delete;
+
+    private:
+        ProgramChanges& peer_;
+    };
+
+    // Runs `report`, a user's action passed on to the control, unless the program's own change caused it.
+    template <typename Report>
+    void ReportUserAction(Report&& report) const {
+        if (underway_ == 0) report();
+    }
+
+private:
+    int underway_ = 0;
+};
+
 class ControlPeer {
 public:
     virtual ~ControlPeer() = default;
@@ -58,6 +92,7 @@ public:
     virtual void SetAccessibleName(std::u16string_view) {}
 };
 
+// Labels, buttons and pictures hold nothing the user edits; what they report is a click.
 class LabelPeer : public ControlPeer {
 public:
     virtual void SetCaption(std::u16string_view caption) = 0;
@@ -81,12 +116,17 @@ public:
     virtual void DecodePicture(std::function<Bitmap32()> decode) { SetPicture(decode()); }
 };
 
+// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex.
 class ComboBoxPeer : public ControlPeer {
 public:
+    // The list's items; the list highlights none, and the field is empty.
     virtual void SetItems(std::span<const std::u16string> items) = 0;
     virtual void SetDropDownCount(std::int32_t rows) = 0;
-    // Shows `text` in the field; `itemIndex` is the item the list highlights, -1 for none.
+    // Shows `text` in the field; `itemIndex` is the item the list highlights, -1 for none. A text other than
+    // the field's has the caret at its end, nothing highlighted; the field's own text keeps the caret and the
+    // highlighted part where they were (the user's edits come back through here).
     virtual void SetState(std::int32_t itemIndex, std::u16string_view text) = 0;
+    // Highlights `length` characters from `start`, the caret at their end (Shift+Right grows the highlight).
     virtual void SetSelection(std::size_t start, std::size_t length) = 0;
     virtual std::u16string Text() const = 0;
     virtual std::size_t SelStart() const = 0;
@@ -94,6 +134,9 @@ public:
     virtual std::int32_t Height() const = 0;
 };
 
+// A form's reports are of the window's state, whoever changed it: a client size the program set comes back
+// as TForm::ClientResized like one the user dragged (the form stores the same size again), a frame the
+// program moved as FrameChanged. Only CloseRequested is the user's alone.
 class FormPeer {
 public:
     virtual ~FormPeer() = default;

@@ -48,6 +48,10 @@ std::int32_t OpenListRows(TControl& control);
 bool IsOwnedBy(TForm& form, TForm& owner);
 // The form's client area as drawn.
 Bitmap32 Grab(TForm& form);
+// The form's client area as drawn with the toolkit's own plain push button, of the bounds, font and caption
+// the toolkit shows for `button`, standing in its place (`button` is hidden meanwhile): what a button that
+// is not the window's default button looks like there.
+Bitmap32 GrabWithPlainButton(TControl& button);
 // The family the toolkit actually draws for the font.
 std::u16string ResolvedFamily(const TFont& font);
 // What a screen reader is told of the control: its name (that of a label standing for it, where there is

@@ -1,9 +1,10 @@
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 #include "platform/forms/combobox.h"
 #include "platform/qt/qt_support.h"
@@ -23,9 +24,6 @@ public:
         // field without passing the field's filters: watch both.
         lineEdit()->installEventFilter(this);
         installEventFilter(this);
-        connect(lineEdit(), &QLineEdit::textEdited, this,
-                [this](const QString& text) { comboBox_.TextEdited(FromQString(text)); });
-        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { comboBox_.SetItemIndex(index); });
     }
 
 protected:
@@ -62,7 +60,12 @@ private:
 
 class QtComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer, ComboWidget> {
 public:
-    QtComboBoxPeer(TComboBox& comboBox, QWidget* parent) : ControlPeerOf(new ComboWidget(comboBox, parent)) {}
+    QtComboBoxPeer(TComboBox& comboBox, QWidget* parent) : ControlPeerOf(new ComboWidget(comboBox, parent)) {
+        ConnectUserAction(widget_->lineEdit(), &QLineEdit::textEdited,
+                          [&comboBox](const QString& text) { comboBox.TextEdited(FromQString(text)); });
+        ConnectUserAction(widget_, &QComboBox::currentIndexChanged,
+                          [&comboBox](int index) { comboBox.SetItemIndex(index); });
+    }
     ~QtComboBoxPeer() override { delete label_; }
 
     void SetFont(const TFont& font) override {
@@ -70,12 +73,15 @@ public:
     }
 
     void SetItems(std::span<const std::u16string> items) override {
-        const QSignalBlocker blocker(widget_);
+        const ProgramChange change(*this);
         QStringList list;
         list.reserve(static_cast<qsizetype>(items.size()));
         for (const auto& item : items) list.append(ToQString(item));
         widget_->clear();
         widget_->addItems(list);
+        // Filling an empty list makes its first item current; the field stays empty, as on every backend.
+        widget_->setCurrentIndex(-1);
+        widget_->lineEdit()->clear();
     }
 
     // On Linux Qt announces an editable list's text as its name and the list's own name through a label
@@ -93,18 +99,45 @@ public:
     void SetDropDownCount(std::int32_t rows) override { widget_->setMaxVisibleItems(rows); }
 
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
-        const QSignalBlocker blocker(widget_);
+        const ProgramChange change(*this);
         QLineEdit* edit = widget_->lineEdit();
         const QString wanted = ToQString(text);
         const bool sameText = edit->text() == wanted;
+        // The highlighted part runs from its anchor to the caret, which may stand at either end.
         const int caret = edit->cursorPosition();
+        int anchor = caret;
+        if (edit->hasSelectedText()) {
+            anchor = caret == edit->selectionStart() ? edit->selectionEnd() : edit->selectionStart();
+        }
         widget_->setCurrentIndex(itemIndex);
         if (edit->text() != wanted) edit->setText(wanted);
-        if (sameText) edit->setCursorPosition(caret);
+        if (sameText) {
+            edit->setSelection(anchor, caret - anchor);
+        } else {
+            edit->setCursorPosition(static_cast<int>(wanted.size()));
+        }
     }
 
     void SetSelection(std::size_t start, std::size_t length) override {
         widget_->lineEdit()->setSelection(static_cast<int>(start), static_cast<int>(length));
+    }
+
+    QWidget* TextWidget() const override { return widget_->lineEdit(); }
+    int HighlightedItem() const override { return widget_->currentIndex(); }
+
+    std::int32_t OpenListRows() override {
+        widget_->showPopup();
+        QApplication::processEvents();
+        const QAbstractItemView* view = widget_->view();
+        const int height = view->viewport()->height();
+        std::int32_t rows = 0;
+        for (int row = 0; row < widget_->count(); ++row) {
+            const QRect item = view->visualRect(widget_->model()->index(row, widget_->modelColumn()));
+            if (item.isValid() && item.top() >= 0 && item.bottom() < height) ++rows;
+        }
+        widget_->hidePopup();
+        QApplication::processEvents();
+        return rows;
     }
 
     std::u16string Text() const override { return FromQString(widget_->lineEdit()->text()); }

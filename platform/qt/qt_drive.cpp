@@ -1,15 +1,13 @@
 #include "platform/forms/drive.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QMetaEnum>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -24,19 +22,12 @@ namespace {
 QWidget* WidgetOf(TControl& control) { return qt::WidgetOf(control.Peer()); }
 QWidget* WidgetOf(TForm& form) { return qt::WidgetOf(form.Peer()); }
 
-// Keys go to the widget that holds the focus inside the control (an editable list's line edit).
-QWidget* KeyTarget(TControl& control) {
-    QWidget* widget = WidgetOf(control);
-    QWidget* focus = widget->focusProxy() != nullptr ? widget->focusProxy() : widget;
-    return focus;
-}
+qt::QtControlPeer& PeerOf(TControl& control) { return dynamic_cast<qt::QtControlPeer&>(control.Peer()); }
 
-// The font a control draws its text in: a drop-down list draws in its field.
-QFontInfo ShownFont(TControl& control) {
-    QWidget* widget = WidgetOf(control);
-    auto* combo = qobject_cast<QComboBox*>(widget);
-    return QFontInfo(combo != nullptr && combo->lineEdit() != nullptr ? combo->lineEdit()->font() : widget->font());
-}
+// Keys go to the widget that takes them inside the control (an editable list's line edit).
+QWidget* KeyTarget(TControl& control) { return PeerOf(control).KeyTarget(); }
+
+QFontInfo ShownFont(TControl& control) { return QFontInfo(PeerOf(control).TextWidget()->font()); }
 
 }  // namespace
 
@@ -87,10 +78,7 @@ void CommitText(TControl& control, std::u16string_view text) {
 
 bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
 
-int HighlightedItem(TControl& comboBox) {
-    const auto* box = qobject_cast<const QComboBox*>(WidgetOf(comboBox));
-    return box != nullptr ? box->currentIndex() : -1;
-}
+int HighlightedItem(TControl& comboBox) { return PeerOf(comboBox).HighlightedItem(); }
 
 TRect ShownBounds(TControl& control) {
     const QRect geometry = WidgetOf(control)->geometry();
@@ -101,22 +89,7 @@ std::int32_t ShownFontHeight(TControl& control) { return ShownFont(control).pixe
 
 std::u16string ShownFontFamily(TControl& control) { return qt::FromQString(ShownFont(control).family()); }
 
-std::int32_t OpenListRows(TControl& control) {
-    auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
-    if (combo == nullptr) return 0;
-    combo->showPopup();
-    ProcessEvents();
-    const QAbstractItemView* view = combo->view();
-    const int height = view->viewport()->height();
-    std::int32_t rows = 0;
-    for (int row = 0; row < combo->count(); ++row) {
-        const QRect item = view->visualRect(combo->model()->index(row, combo->modelColumn()));
-        if (item.isValid() && item.top() >= 0 && item.bottom() < height) ++rows;
-    }
-    combo->hidePopup();
-    ProcessEvents();
-    return rows;
-}
+std::int32_t OpenListRows(TControl& control) { return PeerOf(control).OpenListRows(); }
 
 bool IsOwnedBy(TForm& form, TForm& owner) {
     const QWindow* window = WidgetOf(form)->windowHandle();
@@ -133,6 +106,19 @@ Bitmap32 Grab(TForm& form) {
         std::copy(row, row + image.width(), bitmap.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
     }
     return bitmap;
+}
+
+Bitmap32 GrabWithPlainButton(TControl& button) {
+    QWidget* shown = WidgetOf(button);
+    QPushButton plain(shown->property("text").toString(), shown->parentWidget());
+    plain.setGeometry(shown->geometry());
+    plain.setFont(shown->font());
+    plain.setPalette(shown->palette());
+    shown->hide();
+    plain.show();
+    Bitmap32 image = Grab(button.Parent());
+    shown->show();
+    return image;
 }
 
 std::u16string ResolvedFamily(const TFont& font) { return qt::FromQString(QFontInfo(qt::ToQFont(font)).family()); }

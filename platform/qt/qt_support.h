@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,14 +45,27 @@ class QtControlPeer {
 public:
     virtual ~QtControlPeer() = default;
     virtual QWidget* Widget() const = 0;
+
+    // What the test driver reads of a control, asked of its peer so that the driver knows no control's type.
+    // The widget that takes the keys: the one the control hands its focus to, or itself.
+    virtual QWidget* KeyTarget() const;
+    // The widget whose font the text is drawn in (an editable list draws in its field).
+    virtual QWidget* TextWidget() const { return Widget(); }
+    // Of a list: the item it highlights (-1 for none), and the rows its open list shows at once (the list
+    // is opened and closed again). A control without a list has neither.
+    virtual int HighlightedItem() const { return -1; }
+    virtual std::int32_t OpenListRows() { return 0; }
 };
 
 QWidget* WidgetOf(const backend::FormPeer& form);
 QWidget* WidgetOf(const backend::ControlPeer& control);
 
-// Common handling of the properties every control has.
+// Common handling of the properties every control has, and the one place that keeps the program's own
+// changes from coming back as the user's: Qt emits the same signals for setCurrentIndex or clear as for a
+// click, so a setter that may make the widget emit one holds a ProgramChange while it works, and every
+// signal is passed on to the control through ConnectUserAction, which drops what is emitted meanwhile.
 template <typename Base, typename W>
-class ControlPeerOf : public Base, public QtControlPeer {
+class ControlPeerOf : public Base, public QtControlPeer, protected backend::ProgramChanges {
 public:
     explicit ControlPeerOf(W* widget) : widget_(widget) {}
     ~ControlPeerOf() override { delete widget_; }
@@ -62,6 +76,13 @@ public:
     void SetAccessibleName(std::u16string_view name) override { widget_->setAccessibleName(ToQString(name)); }
 
 protected:
+    // `slot` gets the signal's arguments, unless the program's own change emitted it.
+    template <typename Sender, typename Signal, typename Slot>
+    void ConnectUserAction(Sender* sender, Signal signal, Slot slot) {
+        QObject::connect(sender, signal, widget_,
+                         [this, slot](auto... arguments) { ReportUserAction([&] { slot(arguments...); }); });
+    }
+
     W* widget_;  // its parent is the form's widget, but the peer deletes it first
 };
 

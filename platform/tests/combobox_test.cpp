@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/backend.h"
 #include "platform/forms/drive.h"
 #include "platform/forms/form.h"
 #include "platform/runtime/text.h"
 #include "testsupport/item_lists.h"
 #include "testsupport/row_name.h"
+#include "testsupport/steps.h"
 
 namespace platform {
 namespace {
@@ -23,17 +25,6 @@ public:
           ComboBox1(*this, {.Left = 8, .Top = 8, .Width = 160, .Items = std::move(items)}) {}
     TComboBox ComboBox1;
 };
-
-// What the user does, one step at a time: characters typed on the keyboard, text an input method
-// commits, or a key pressed by its name.
-struct Step {
-    enum Kind { Type, Commit, Press } kind;
-    std::u16string text;
-    std::string key;
-};
-Step Type(std::u16string text) { return {Step::Type, std::move(text), {}}; }
-Step Commit(std::u16string text) { return {Step::Commit, std::move(text), {}}; }
-Step Press(std::string key) { return {Step::Press, {}, std::move(key)}; }
 
 struct Case {
     const char* name;
@@ -49,26 +40,26 @@ struct Case {
 
 const std::vector<std::u16string> kAlphabet = {u"alpha", u"Beta", u"beta", u"ÉTÉ", u"été"};
 
-class ComboBoxTable : public testing::TestWithParam<Case> {
+// A table's row on a list window of its own, shown, gone after the row.
+template <typename Row>
+class ListTable : public testing::TestWithParam<Row> {
 protected:
     void TearDown() override { window.reset(); }
+    TComboBox& Open(std::vector<std::u16string> items) {
+        window = std::make_unique<ListWindow>(std::move(items));
+        window->Show();
+        drive::ProcessEvents();
+        return window->ComboBox1;
+    }
     std::unique_ptr<ListWindow> window;
 };
 
+using ComboBoxTable = ListTable<Case>;
+
 TEST_P(ComboBoxTable, KeysGiveTheFieldTheItemAndTheHighlight) {
     const Case& c = GetParam();
-    window = std::make_unique<ListWindow>(c.items);
-    window->Show();
-    drive::ProcessEvents();
-    TComboBox& box = window->ComboBox1;
-    for (const Step& step : c.steps) {
-        switch (step.kind) {
-            case Step::Type: drive::TypeKeys(box, step.text); break;
-            case Step::Commit: drive::CommitText(box, step.text); break;
-            case Step::Press: drive::PressKey(box, step.key); break;
-        }
-    }
-    drive::ProcessEvents();
+    TComboBox& box = Open(c.items);
+    Perform(box, c.steps);
     EXPECT_EQ(ToUtf8(box.Text()), ToUtf8(c.text));
     EXPECT_EQ(box.ItemIndex(), c.item);
     EXPECT_EQ(drive::HighlightedItem(box), c.item) << "the list shows another item than the control holds";
@@ -103,6 +94,67 @@ INSTANTIATE_TEST_SUITE_P(Typing, ComboBoxTable,
              0, 0},
         Case{"retyped_after_highlighting_all", kMonthItems, {Type(u"май"), Press("Ctrl+A"), Type(u"д")},
              u"Декабрь", 11, 1, 6}),
+    RowName());
+
+// What the program sets comes back to the control as no user's change, and leaves the caret at the end of
+// the field with nothing highlighted, unless the setter says otherwise (forms/backend.h). Each row types
+// into an empty list of the months first; the setter then works on the control or straight on its peer.
+struct SetterCase {
+    const char* name;
+    std::vector<Step> before;
+    void (*set)(TComboBox& box, backend::ComboBoxPeer& peer);
+    std::u16string text;
+    int controlItem;  // the item the control holds: unchanged unless the setter is the control's own
+    int shownItem;    // the item the list highlights
+    std::size_t selStart;
+    std::size_t selLength;
+    std::vector<Step> after{};  // keys that show where the caret is
+};
+
+using ComboBoxSetters = ListTable<SetterCase>;
+
+TEST_P(ComboBoxSetters, AreNotReportedBackAndPlaceTheCaretAsDocumented) {
+    const SetterCase& c = GetParam();
+    TComboBox& box = Open(kMonthItems);
+    Perform(box, c.before);
+    c.set(box, dynamic_cast<backend::ComboBoxPeer&>(box.Peer()));
+    drive::ProcessEvents();
+    Perform(box, c.after);
+    EXPECT_EQ(ToUtf8(box.Text()), ToUtf8(c.text));
+    EXPECT_EQ(box.ItemIndex(), c.controlItem) << "the setter came back as the user's change";
+    EXPECT_EQ(drive::HighlightedItem(box), c.shownItem);
+    EXPECT_EQ(box.SelStart(), c.selStart);
+    EXPECT_EQ(box.SelLength(), c.selLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ComboBoxSetters,
+    testing::Values(
+        SetterCase{"new_text_puts_the_caret_at_the_end", {Type(u"xyz"), Press("Home")},
+                   [](TComboBox&, backend::ComboBoxPeer& peer) { peer.SetState(-1, u"Май"); }, u"Май", -1, -1, 3, 0},
+        SetterCase{"an_item_is_not_taken_for_the_users_choice", {},
+                   [](TComboBox&, backend::ComboBoxPeer& peer) { peer.SetState(4, u"Май"); }, u"Май", -1, 4, 3, 0},
+        SetterCase{"the_controls_item_index_leaves_nothing_highlighted", {Type(u"x")},
+                   [](TComboBox& box, backend::ComboBoxPeer&) { box.SetItemIndex(8); }, u"Сентябрь", 8, 8, 8, 0},
+        SetterCase{"the_same_text_keeps_the_caret", {Type(u"xyz"), Press("Left")},
+                   [](TComboBox&, backend::ComboBoxPeer& peer) { peer.SetState(-1, u"xyz"); }, u"xyz", -1, -1, 2, 0},
+        SetterCase{"the_same_text_keeps_the_highlight", {Type(u"xyz"), Press("Ctrl+A")},
+                   [](TComboBox&, backend::ComboBoxPeer& peer) { peer.SetState(-1, u"xyz"); }, u"xyz", -1, -1, 0, 3},
+        SetterCase{"new_items_empty_the_field", {Type(u"x")},
+                   [](TComboBox&, backend::ComboBoxPeer& peer) {
+                       const std::u16string items[] = {u"x", u"y"};
+                       peer.SetItems(items);
+                   },
+                   u"", -1, -1, 0, 0},
+        SetterCase{"font_and_bounds_leave_the_caret_and_the_highlight", {Type(u"xyz"), Press("Shift+Left")},
+                   [](TComboBox& box, backend::ComboBoxPeer&) {
+                       box.SetFont({u"Tahoma", 21});
+                       box.SetBounds(16, 16, 200, box.Height());
+                   },
+                   u"xyz", -1, -1, 2, 1},
+        // Shift+Right moves the caret one further: from the highlight's end it grows the highlight.
+        SetterCase{"a_highlight_ends_at_the_caret", {Type(u"xyz")},
+                   [](TComboBox&, backend::ComboBoxPeer& peer) { peer.SetSelection(0, 2); }, u"xyz", -1, -1, 0, 3,
+                   {Press("Shift+Right")}}),
     RowName());
 
 }  // namespace

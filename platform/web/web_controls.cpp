@@ -15,13 +15,17 @@
 namespace platform::web {
 namespace {
 
-// What every control's peer does alike, on the element the page made for it.
+// What every control's peer does alike, on the element the page made for it, and the one place that keeps
+// the program's own changes from coming back as the user's: a setter holds a ProgramChange while it calls
+// the page, and what the page reports meanwhile (an element's focus or value handlers run at once) does not
+// reach the peer's UserAction.
 template <typename Peer>
-class ControlPeerOn : public Peer, public WebControlPeer, public EventTarget {
+class ControlPeerOf : public Peer, public WebControlPeer, public EventTarget, protected backend::ProgramChanges {
 public:
-    ControlPeerOn(const backend::FormPeer& parent, const char* factory)
-        : element_(FormElement(parent).call<emscripten::val>(factory, TargetId())) {}
-    ~ControlPeerOn() override { element_.call<void>("destroy"); }
+    // `kind`: the name the page's script registered the control's element under (defineControl).
+    ControlPeerOf(const backend::FormPeer& parent, const char* kind)
+        : element_(FormElement(parent).call<emscripten::val>("createControl", std::string(kind), TargetId())) {}
+    ~ControlPeerOf() override { element_.call<void>("destroy"); }
 
     const emscripten::val& Element() const override { return element_; }
 
@@ -34,15 +38,22 @@ public:
         element_.call<void>("setAccessibleName", std::u16string(name));
     }
 
-    bool HandleEvent(const std::string&, const emscripten::val&, const emscripten::val&) override { return false; }
+    bool HandleEvent(WebEvent kind, const emscripten::val& a, const emscripten::val& b) final {
+        bool result = false;
+        ReportUserAction([&] { result = UserAction(kind, a, b); });
+        return result;
+    }
 
 protected:
+    // A user's action on the element: `kind` and its details. The result goes back to the page.
+    virtual bool UserAction(WebEvent, const emscripten::val&, const emscripten::val&) { return false; }
+
     emscripten::val element_;
 };
 
-class WebLabelPeer final : public ControlPeerOn<backend::LabelPeer> {
+class WebLabelPeer final : public ControlPeerOf<backend::LabelPeer> {
 public:
-    WebLabelPeer(TLabel& label, const backend::FormPeer& parent) : ControlPeerOn(parent, "createLabel"), label_(label) {}
+    WebLabelPeer(TLabel& label, const backend::FormPeer& parent) : ControlPeerOf(parent, "Label"), label_(label) {}
 
     void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
     void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
@@ -53,8 +64,8 @@ public:
         return {extent[0].as<std::int32_t>(), extent[1].as<std::int32_t>()};
     }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind == "click") label_.Click();
+    bool UserAction(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind == WebEvent::Click) label_.Click();
         return false;
     }
 
@@ -62,15 +73,15 @@ private:
     TLabel& label_;
 };
 
-class WebButtonPeer final : public ControlPeerOn<backend::ButtonPeer> {
+class WebButtonPeer final : public ControlPeerOf<backend::ButtonPeer> {
 public:
     WebButtonPeer(TButton& button, const backend::FormPeer& parent)
-        : ControlPeerOn(parent, "createButton"), button_(button) {}
+        : ControlPeerOf(parent, "Button"), button_(button) {}
 
     void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind == "click") button_.Click();
+    bool UserAction(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind == WebEvent::Click) button_.Click();
         return false;
     }
 
@@ -78,9 +89,9 @@ private:
     TButton& button_;
 };
 
-class WebImagePeer final : public ControlPeerOn<backend::ImagePeer> {
+class WebImagePeer final : public ControlPeerOf<backend::ImagePeer> {
 public:
-    explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOn(parent, "createImage") {}
+    explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOf(parent, "Image") {}
 
     // The canvas takes bytes in R, G, B, A order.
     void SetPicture(Bitmap32 picture) override {
@@ -97,15 +108,15 @@ public:
     }
 
     // As a browser draws a page's images: the window is painted first, its picture is decoded and drawn a
-    // frame later ("decode" comes back once the page has painted). The program shows sooner, and a picture
+    // frame later (Decode comes back once the page has painted). The program shows sooner, and a picture
     // that cannot be decoded still fails the start-up through the same error report.
     void DecodePicture(std::function<Bitmap32()> decode) override {
         decode_ = std::move(decode);
         element_.call<void>("decodeLater");
     }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind != "decode" || !decode_) return false;
+    bool UserAction(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+        if (kind != WebEvent::Decode || !decode_) return false;
         const std::function<Bitmap32()> decode = std::exchange(decode_, nullptr);
         try {
             SetPicture(decode());
@@ -119,13 +130,14 @@ private:
     std::function<Bitmap32()> decode_;
 };
 
-class WebComboBoxPeer final : public ControlPeerOn<backend::ComboBoxPeer> {
+class WebComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer> {
 public:
     WebComboBoxPeer(TComboBox& comboBox, const backend::FormPeer& parent)
-        : ControlPeerOn(parent, "createComboBox"), comboBox_(comboBox) {}
+        : ControlPeerOf(parent, "ComboBox"), comboBox_(comboBox) {}
 
     // In one call: the texts one after another and where each ends (a list of years is 151 of them).
     void SetItems(std::span<const std::u16string> items) override {
+        const ProgramChange change(*this);
         std::u16string texts;
         std::vector<std::uint32_t> ends;
         ends.reserve(items.size());
@@ -138,9 +150,11 @@ public:
     }
     void SetDropDownCount(std::int32_t rows) override { element_.call<void>("setDropDownCount", rows); }
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
+        const ProgramChange change(*this);
         element_.call<void>("setState", itemIndex, std::u16string(text));
     }
     void SetSelection(std::size_t start, std::size_t length) override {
+        const ProgramChange change(*this);
         element_.call<void>("setSelection", static_cast<double>(start), static_cast<double>(length));
     }
     std::u16string Text() const override { return element_.call<std::u16string>("text"); }
@@ -148,12 +162,12 @@ public:
     std::size_t SelLength() const override { return static_cast<std::size_t>(element_.call<double>("selLength")); }
     std::int32_t Height() const override { return element_.call<std::int32_t>("height"); }
 
-    // "typed": a character with the text in front of the caret or the highlighted part; true when the
+    // Typed: a character with the text in front of the caret or the highlighted part; true when the
     // list completed it, and the page types nothing itself.
-    bool HandleEvent(const std::string& kind, const emscripten::val& a, const emscripten::val& b) override {
-        if (kind == "typed") return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
-        if (kind == "edited") comboBox_.TextEdited(a.as<std::u16string>());
-        if (kind == "chosen") comboBox_.SetItemIndex(a.as<std::int32_t>());
+    bool UserAction(WebEvent kind, const emscripten::val& a, const emscripten::val& b) override {
+        if (kind == WebEvent::Typed) return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
+        if (kind == WebEvent::Edited) comboBox_.TextEdited(a.as<std::u16string>());
+        if (kind == WebEvent::Chosen) comboBox_.SetItemIndex(a.as<std::int32_t>());
         return false;
     }
 

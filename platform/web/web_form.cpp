@@ -56,16 +56,23 @@ public:
     void MoveFrameTo(TPoint topLeft) override { element_.call<void>("moveFrameTo", topLeft.X, topLeft.Y); }
     TRect Desktop() const override { return RectOf(Page().call<emscripten::val>("desktopBounds")); }
 
-    bool HandleEvent(const std::string& kind, const emscripten::val& a, const emscripten::val& b) override {
-        if (kind == "close") {
-            form_.CloseRequested();
-        } else if (kind == "moved") {
-            form_.FrameChanged();
-        } else if (kind == "activated") {
-            form_.FrameSettled();
-        } else if (kind == "resized") {
-            form_.ClientResized(a.as<std::int32_t>(), b.as<std::int32_t>());
-            form_.FrameChanged();
+    bool HandleEvent(WebEvent kind, const emscripten::val& a, const emscripten::val& b) override {
+        switch (kind) {
+            case WebEvent::Close:
+                form_.CloseRequested();
+                break;
+            case WebEvent::Moved:
+                form_.FrameChanged();
+                break;
+            case WebEvent::Activated:
+                form_.FrameSettled();
+                break;
+            case WebEvent::Resized:
+                form_.ClientResized(a.as<std::int32_t>(), b.as<std::int32_t>());
+                form_.FrameChanged();
+                break;
+            default:
+                break;
         }
         return false;
     }

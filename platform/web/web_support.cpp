@@ -69,7 +69,7 @@ emscripten::val BytesView(std::span<const std::uint8_t> bytes) {
 
 // Every action on the page enters here. Once the main form has closed, the event in hand is the last:
 // the forms are destroyed and the page says that the program has ended.
-bool Dispatch(std::int32_t target, const std::string& kind, const emscripten::val& a, const emscripten::val& b) {
+bool Dispatch(std::int32_t target, WebEvent kind, const emscripten::val& a, const emscripten::val& b) {
     bool result = false;
     if (const auto found = Targets().find(target); found != Targets().end()) {
         result = found->second->HandleEvent(kind, a, b);
@@ -83,4 +83,11 @@ bool Dispatch(std::int32_t target, const std::string& kind, const emscripten::va
 
 }  // namespace platform::web
 
-EMSCRIPTEN_BINDINGS(platform_web) { emscripten::function("dispatch", &platform::web::Dispatch); }
+EMSCRIPTEN_BINDINGS(platform_web) {
+    using platform::web::WebEvent;
+    auto events = emscripten::enum_<WebEvent>("WebEvent");
+#define PLATFORM_WEB_EVENT_VALUE(name) events.value(#name, WebEvent::name);
+    PLATFORM_WEB_EVENTS(PLATFORM_WEB_EVENT_VALUE)
+#undef PLATFORM_WEB_EVENT_VALUE
+    emscripten::function("dispatch", &platform::web::Dispatch);
+}

@@ -7,10 +7,11 @@
 
 #include "platform/forms/backend.h"
 #include "platform/forms/graphics.h"
+#include "platform/web/web_events.h"
 
 namespace platform::web {
 
-// The page's side of the backend (forms.js), set up once by the application peer.
+// The page's side of the backend (js/forms.js), set up once by the application peer.
 emscripten::val& Page();
 
 // Something on the page whose user actions come back through the one exported dispatch function.
@@ -22,8 +23,8 @@ public:
     EventTarget& operator=(const EventTarget&) = delete;
 
     std::int32_t TargetId() const { return id_; }
-    // `kind` names the action; `a` and `b` are its details. The result goes back to the page.
-    virtual bool HandleEvent(const std::string& kind, const emscripten::val& a, const emscripten::val& b) = 0;
+    // `a` and `b` are the action's details. The result goes back to the page.
+    virtual bool HandleEvent(WebEvent kind, const emscripten::val& a, const emscripten::val& b) = 0;
 
 private:
     std::int32_t id_;

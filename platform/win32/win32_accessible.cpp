@@ -197,7 +197,7 @@ public:
         if (label == nullptr) return ProxyAccessible::get_accRole(child, role);
         if (role == nullptr) return E_POINTER;
         role->vt = VT_I4;
-        role->lVal = label->Pressable() ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT;
+        role->lVal = label->Role().Id;
         return S_OK;
     }
     STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {

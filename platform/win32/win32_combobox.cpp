@@ -12,15 +12,17 @@ namespace {
 // the field to the first item it begins with. So after every message to the combo box or its field that
 // may change it the peer compares the field with what TComboBox last set, and reports any difference
 // (FollowField).
-class Win32ComboBoxPeer final : public ChildWindowPeerOf<backend::ComboBoxPeer> {
+class Win32ComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer> {
 public:
     Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, ROLE_SYSTEM_COMBOBOX),
+        : ControlPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
+                        {ROLE_SYSTEM_COMBOBOX, "ComboBox"}),
           comboBox_(comboBox) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         GetComboBoxInfo(hwnd_, &info);
         edit_ = info.hwndItem;
+        list_ = info.hwndList;
         Subclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
         Subclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -36,14 +38,16 @@ public:
     }
 
     void SetFont(const TFont& font) override {
-        ChildWindowPeerOf::SetFont(font);
+        ControlPeerOf::SetFont(font);
         Place();
     }
 
     void SetItems(std::span<const std::u16string> items) override {
-        const Updating updating(*this);
+        const ProgramChange change(*this);
         SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
         for (const auto& item : items) SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
+        if (GetWindowTextLengthW(edit_) != 0) SetWindowTextW(edit_, L"");
+        shown_.clear();
     }
 
     void SetDropDownCount(std::int32_t rows) override {
@@ -53,7 +57,7 @@ public:
     }
 
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
-        const Updating updating(*this);
+        const ProgramChange change(*this);
         const std::u16string wanted(text);
         const std::u16string before = WindowText(edit_);
         DWORD start = 0;
@@ -63,8 +67,13 @@ public:
             SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex), 0);
         }
         if (WindowText(edit_) != wanted) SetWindowTextW(edit_, Wide(wanted));
-        // The same text keeps the caret where the user had it.
-        if (before == wanted) SendMessageW(edit_, EM_SETSEL, start, static_cast<LPARAM>(end));
+        // The same text keeps the caret and the highlight where the user had them; a new one has the caret at
+        // its end, where SetWindowText leaves it at the start and CB_SETCURSEL highlights it all.
+        if (before == wanted) {
+            SendMessageW(edit_, EM_SETSEL, start, static_cast<LPARAM>(end));
+        } else {
+            SendMessageW(edit_, EM_SETSEL, wanted.size(), static_cast<LPARAM>(wanted.size()));
+        }
         shown_ = wanted;
     }
 
@@ -93,6 +102,20 @@ public:
         return rect.bottom - rect.top;
     }
 
+    HWND KeyTarget() const override { return edit_; }
+    int HighlightedItem() const override { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
+
+    std::int32_t OpenListRows() override {
+        SendMessageW(hwnd_, CB_SHOWDROPDOWN, TRUE, 0);
+        ProcessPending();
+        RECT client{};
+        GetClientRect(list_, &client);
+        const auto item = static_cast<LONG>(SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
+        SendMessageW(hwnd_, CB_SHOWDROPDOWN, FALSE, 0);
+        ProcessPending();
+        return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
+    }
+
     // Arriving by Tab, the whole text of the field is highlighted, ready to be typed over.
     void FocusedByTab() override { SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
 
@@ -101,19 +124,6 @@ public:
     void Command(WORD) override {}
 
 private:
-    // Changes made here are no user's edits: the notifications they cause are not passed on.
-    class Updating {
-    public:
-        explicit Updating(Win32ComboBoxPeer& peer) : peer_(peer), previous_(peer.updating_) { peer.updating_ = true; }
-        ~Updating() { peer_.updating_ = previous_; }
-        Updating(const Updating&) = delete;
-        Updating& operator=(const Updating&) = delete;
-
-    private:
-        Win32ComboBoxPeer& peer_;
-        bool previous_;
-    };
-
     // The window's height given to a drop-down combo box is that of the field and the open list together;
     // the field's own height follows from the font. Nothing is placed before the bounds are given, nor
     // placed again where it stands: each move also lays out the hidden list, a top-level window, which
@@ -229,13 +239,14 @@ private:
     // pasting, undo, the list opened, closed or stepped through, an item picked. While the list is open
     // its highlight may wander with the mouse; only the field counts then.
     void FollowField() {
-        if (updating_) return;
-        ++depth_;
-        const std::u16string text = WindowText(edit_);
-        const bool open = SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
-        const auto highlighted = static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
-        if (text != shown_ || (!open && highlighted != comboBox_.ItemIndex())) comboBox_.TextEdited(text);
-        --depth_;
+        ReportUserAction([this] {
+            ++depth_;
+            const std::u16string text = WindowText(edit_);
+            const bool open = SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+            const auto highlighted = static_cast<std::int32_t>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
+            if (text != shown_ || (!open && highlighted != comboBox_.ItemIndex())) comboBox_.TextEdited(text);
+            --depth_;
+        });
     }
 
     // The text in front of the caret, or in front of the highlighted part.
@@ -249,18 +260,17 @@ private:
                                      DWORD_PTR data) {
         auto* peer = reinterpret_cast<Win32ComboBoxPeer*>(data);
         const Handling handling(*peer, message);
-        // Ctrl+A highlights the whole field, as in the edit fields of Windows since Vista (Wine's lack it).
-        if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
-            (GetKeyState(VK_MENU) & 0x8000) == 0) {
-            SendMessageW(hwnd, EM_SETSEL, 0, -1);
-            return 0;
-        }
         // A Russian layout through an input method commits letters as WM_IME_CHAR, not WM_CHAR.
         if (message == WM_CHAR || message == WM_IME_CHAR) {
             const auto character = static_cast<char16_t>(wParam);
             const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
             const bool printable = character >= 0x20 && character != 0x7F && !control;
-            if (printable && peer->comboBox_.CharacterTyped(peer->TextBeforeSelection(), {&character, 1})) return 0;
+            bool completed = false;
+            if (printable) {
+                peer->ReportUserAction(
+                    [&] { completed = peer->comboBox_.CharacterTyped(peer->TextBeforeSelection(), {&character, 1}); });
+            }
+            if (completed) return 0;
         }
         return CallNextSubclass(hwnd, message, wParam, lParam);
     }
@@ -273,11 +283,11 @@ private:
 
     TComboBox& comboBox_;
     HWND edit_ = nullptr;
+    HWND list_ = nullptr;
     TRect bounds_;
     bool boundsGiven_ = false;
     RECT placed_{};
     std::int32_t rows_ = 8;
-    bool updating_ = false;
     int depth_ = 0;
     bool fieldMayHaveChanged_ = false;
     std::u16string shown_;  // the field's text as TComboBox last set it

@@ -73,6 +73,10 @@ public:
     std::u16string AccessibleName() const override { return accessibleName_.empty() ? caption_ : accessibleName_; }
     // Asked at each query: the handler is bound after the label is made.
     bool Pressable() const override { return static_cast<bool>(label_.OnClick); }
+    AccessibleRole Role() const override {
+        return Pressable() ? AccessibleRole{ROLE_SYSTEM_PUSHBUTTON, "Button"}
+                           : AccessibleRole{ROLE_SYSTEM_STATICTEXT, "StaticText"};
+    }
 
 private:
     TLabel& label_;
@@ -85,10 +89,10 @@ private:
 };
 
 // A plain push button: BS_PUSHBUTTON, never BS_DEFPUSHBUTTON, so Enter elsewhere does not press it.
-class Win32ButtonPeer final : public ChildWindowPeerOf<backend::ButtonPeer> {
+class Win32ButtonPeer final : public ControlPeerOf<backend::ButtonPeer> {
 public:
     Win32ButtonPeer(TButton& button, FormWindow& form)
-        : ChildWindowPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {
+        : ControlPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, {ROLE_SYSTEM_PUSHBUTTON, "Button"}), button_(button) {
         Subclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     ~Win32ButtonPeer() override { Unsubclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1); }
@@ -99,7 +103,7 @@ public:
     }
 
     void Command(WORD code) override {
-        if (code == BN_CLICKED) button_.Click();
+        if (code == BN_CLICKED) ReportUserAction([this] { button_.Click(); });
     }
 
 private:
@@ -110,7 +114,8 @@ private:
                                        DWORD_PTR data) {
         if (message == WM_KEYDOWN && wParam == VK_RETURN && (GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
             (GetKeyState(VK_SHIFT) & 0x8000) == 0) {
-            reinterpret_cast<Win32ButtonPeer*>(data)->button_.Click();
+            auto* peer = reinterpret_cast<Win32ButtonPeer*>(data);
+            peer->ReportUserAction([peer] { peer->button_.Click(); });
             return 0;
         }
         return CallNextSubclass(hwnd, message, wParam, lParam);

@@ -19,14 +19,13 @@ namespace {
 
 HWND FormWindow(TForm& form) { return win32::WindowOf(form.Peer()); }
 
-// Keys go to the window that holds the focus inside the control (an editable list's edit field).
+win32::Win32ControlPeer& PeerOf(TControl& control) { return dynamic_cast<win32::Win32ControlPeer&>(control.Peer()); }
+
+// Keys go to the window that takes them inside the control (an editable list's edit field); for a control
+// the form paints, to the form.
 HWND KeyTarget(TControl& control) {
-    const HWND window = win32::WindowOf(control.Peer());
-    if (window == nullptr) return FormWindow(control.Parent());
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    if (GetComboBoxInfo(window, &info) != FALSE && info.hwndItem != nullptr) return info.hwndItem;
-    return window;
+    const HWND window = PeerOf(control).KeyTarget();
+    return window != nullptr ? window : FormWindow(control.Parent());
 }
 
 UINT VirtualKey(std::string_view name) {
@@ -129,9 +128,7 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
-int HighlightedItem(TControl& comboBox) {
-    return static_cast<int>(SendMessageW(win32::WindowOf(comboBox.Peer()), CB_GETCURSEL, 0, 0));
-}
+int HighlightedItem(TControl& comboBox) { return PeerOf(comboBox).HighlightedItem(); }
 
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
@@ -181,20 +178,7 @@ std::u16string ShownFontFamily(TControl& control) {
     });
 }
 
-std::int32_t OpenListRows(TControl& control) {
-    const HWND window = win32::WindowOf(control.Peer());
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    if (window == nullptr || GetComboBoxInfo(window, &info) == FALSE || info.hwndList == nullptr) return 0;
-    SendMessageW(window, CB_SHOWDROPDOWN, TRUE, 0);
-    ProcessEvents();
-    RECT client{};
-    GetClientRect(info.hwndList, &client);
-    const auto item = static_cast<LONG>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
-    SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
-    ProcessEvents();
-    return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
-}
+std::int32_t OpenListRows(TControl& control) { return PeerOf(control).OpenListRows(); }
 
 bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
 
@@ -232,6 +216,28 @@ Bitmap32 Grab(TForm& form) {
     DeleteDC(memory);
     DeleteObject(dib);
     return bitmap;
+}
+
+Bitmap32 GrabWithPlainButton(TControl& button) {
+    const HWND shown = win32::WindowOf(button.Peer());
+    if (shown == nullptr) return {};
+    const HWND form = GetParent(shown);
+    RECT bounds{};
+    GetWindowRect(shown, &bounds);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&bounds), 2);
+    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(shown)) + 1);
+    GetWindowTextW(shown, text.data(), static_cast<int>(text.size()));
+    const HWND plain = CreateWindowExW(0, WC_BUTTONW, text.data(), WS_CHILD | BS_PUSHBUTTON, bounds.left, bounds.top,
+                                       bounds.right - bounds.left, bounds.bottom - bounds.top, form, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(plain, WM_SETFONT, static_cast<WPARAM>(SendMessageW(shown, WM_GETFONT, 0, 0)), FALSE);
+    ShowWindow(shown, SW_HIDE);
+    ShowWindow(plain, SW_SHOWNA);
+    Bitmap32 image = Grab(button.Parent());
+    DestroyWindow(plain);
+    ShowWindow(shown, SW_SHOWNA);
+    ProcessEvents();
+    return image;
 }
 
 std::u16string ResolvedFamily(const TFont& font) {
@@ -340,15 +346,9 @@ std::string AccessibleRole(TControl& control) {
     VariantInit(&role);
     std::string result;
     if (SUCCEEDED(accessible.object->get_accRole(Child(accessible.child), &role)) && role.vt == VT_I4) {
-        switch (role.lVal) {
-            case ROLE_SYSTEM_PUSHBUTTON: result = "Button"; break;
-            case ROLE_SYSTEM_COMBOBOX: result = "ComboBox"; break;
-            case ROLE_SYSTEM_STATICTEXT: result = "StaticText"; break;
-            case ROLE_SYSTEM_GRAPHIC: result = "Graphic"; break;
-            case ROLE_SYSTEM_WINDOW: result = "Window"; break;
-            case ROLE_SYSTEM_CLIENT: result = "Client"; break;
-            default: result = std::to_string(role.lVal); break;
-        }
+        // The peer names the role it presents; any other role the system reports is given by its number.
+        const win32::AccessibleRole presented = PeerOf(control).Role();
+        result = role.lVal == presented.Id ? presented.Name : "MSAA role " + std::to_string(role.lVal);
     }
     VariantClear(&role);
     return result;

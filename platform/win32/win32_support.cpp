@@ -1,6 +1,8 @@
 #include "platform/win32/win32_support.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -108,6 +110,38 @@ LRESULT CallNextSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (found == Chains().end() || found->second.running.empty()) return DefWindowProcW(hwnd, message, wParam, lParam);
     SubclassChain& chain = found->second;
     return CallBelow(hwnd, chain, chain.running.back(), message, wParam, lParam);
+}
+
+namespace {
+
+LRESULT CALLBACK SelectAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
+        (GetKeyState(VK_MENU) & 0x8000) == 0) {
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    return CallNextSubclass(hwnd, message, wParam, lParam);
+}
+
+void SelectAllIfEdit(HWND window) {
+    wchar_t name[16] = {};
+    if (GetClassNameW(window, name, static_cast<int>(std::size(name))) > 0 && _wcsicmp(name, WC_EDITW) == 0) {
+        // The chain goes with the window (WM_NCDESTROY): nothing to remove.
+        Subclass(window, &SelectAllProc, 0, 0);
+    }
+}
+
+}  // namespace
+
+void SelectAllOnCtrlA(HWND window) {
+    SelectAllIfEdit(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM) -> BOOL {
+            SelectAllIfEdit(child);
+            return TRUE;
+        },
+        0);
 }
 
 std::u16string WindowText(HWND hwnd) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,12 +50,26 @@ private:
     COLORREF color_ = 0;
 };
 
+// The MSAA role a control presents to assistive technology, and the name the test driver gives it (Qt's
+// name for the same role, so that the tests of every backend read alike).
+struct AccessibleRole {
+    LONG Id = 0;
+    const char* Name = "";
+};
+
 // Every control peer of this backend is either a child window or something the form paints itself.
 class Win32ControlPeer {
 public:
     virtual ~Win32ControlPeer() = default;
     // The child window; none for controls the form paints.
     virtual HWND Window() const { return nullptr; }
+    virtual AccessibleRole Role() const { return {}; }
+    // What the test driver needs of a control, asked of its peer so that the driver knows no control's type:
+    // the window that takes the keys (an editable list's field); of a list, the item it highlights (-1 for
+    // none) and the rows its open list shows at once (the list is opened and closed again).
+    virtual HWND KeyTarget() const { return Window(); }
+    virtual int HighlightedItem() const { return -1; }
+    virtual std::int32_t OpenListRows() { return 0; }
     // A WM_COMMAND notification from the child window.
     virtual void Command(WORD /*code*/) {}
     // The form's Tab has just given the child window the focus.
@@ -145,26 +160,38 @@ private:
     bool subclassed_ = false;
 };
 
-// Common handling of a control that is a child window of its form.
+// Ctrl+A highlights the whole text of the window and of every edit field in it (a combo box's field), as in
+// the edit fields of Windows since Vista; Wine's lack it.
+void SelectAllOnCtrlA(HWND window);
+
+// Common handling of a control that is a child window of its form, and the one place that keeps the
+// program's own changes from coming back as the user's: Windows notifies (EN_CHANGE, CBN_SELCHANGE, ...)
+// when the program sets a text or an item as when the user does, so a setter holds a ProgramChange while it
+// sends its messages, and every report to the control goes through ReportUserAction, which drops it meanwhile.
 template <typename Base>
-class ChildWindowPeerOf : public Base, public Win32ControlPeer {
+class ControlPeerOf : public Base, public Win32ControlPeer, protected backend::ProgramChanges {
 public:
-    // `accessibleRole`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...).
-    ChildWindowPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, LONG accessibleRole)
-        : accessibleRole_(accessibleRole) {
-        hwnd_ = CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0,
-                                form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())),
+    // `role`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...); `extendedStyle`: its WS_EX_* styles, such
+    // as the sunken WS_EX_CLIENTEDGE of an edit field.
+    ControlPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, AccessibleRole role,
+                  DWORD extendedStyle = 0)
+        : role_(role) {
+        hwnd_ = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0,
+                                0, form.Handle(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())),
                                 GetModuleHandleW(nullptr), nullptr);
         // The form finds the peer of a notifying child here.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Win32ControlPeer*>(this)));
+        SelectAllOnCtrlA(hwnd_);
     }
-    ~ChildWindowPeerOf() override {
+    ~ControlPeerOf() override {
         annotation_.reset();
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
 
     HWND Window() const override { return hwnd_; }
+    AccessibleRole Role() const override { return role_; }
     const Font* ControlFont() const override { return &font_; }
 
     void SetBounds(const TRect& bounds) override {
@@ -179,7 +206,7 @@ public:
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), IsWindowVisible(hwnd_));
     }
     void SetAccessibleName(std::u16string_view name) override {
-        if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, accessibleRole_);
+        if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, role_.Id);
         annotation_->SetName(name);
     }
 
@@ -188,7 +215,7 @@ protected:
     Font font_;
 
 private:
-    LONG accessibleRole_;
+    AccessibleRole role_;
     std::unique_ptr<AccessibleAnnotation> annotation_;
 };
 

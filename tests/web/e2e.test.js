@@ -4,6 +4,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const {after, afterEach, before, describe, test: nodeTest} = require('node:test');
 const {decodePng} = require('./png');
@@ -481,6 +482,44 @@ describe('drawing', () => {
     await page.close();
   });
 
+  // Not the window's default button (a submit button the form's Enter would press, which browsers and style
+  // sheets may draw with a heavier frame): pixel for pixel the page's plain button of the same place, font
+  // and caption, put in its stead.
+  test('the button is drawn as a plain button, not a default one', async () => {
+    const page = await openProgram();
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'День рождения');
+    const box = await page.$eval(BUTTON, b => {
+      const r = b.getBoundingClientRect();
+      const c = b.closest('.wf-client').getBoundingClientRect();
+      return {left: r.left - c.left, top: r.top - c.top, width: r.width, height: r.height};
+    });
+    assert.deepEqual(box, {left: 120, top: 128, width: 465, height: 41});
+    const shown = await grab(page, MAIN);
+    await page.$eval(BUTTON, b => {
+      const plain = document.createElement('button');
+      plain.type = 'button';
+      plain.className = 'wf-button wf-control';
+      plain.style.cssText = b.style.cssText;
+      plain.textContent = b.textContent;
+      b.hidden = true;
+      b.after(plain);
+    });
+    const plain = await grab(page, MAIN);
+    let differing = 0;
+    let first = null;
+    let drawn = 0;
+    for (let py = box.top; py < box.top + box.height; ++py) {
+      for (let px = box.left; px < box.left + box.width; ++px) {
+        if (!same(plain.at(px, py), [0, 0, 0])) ++drawn;
+        if (same(shown.at(px, py), plain.at(px, py))) continue;
+        if (differing++ === 0) first = [px, py];
+      }
+    }
+    assert.ok(drawn > box.width * box.height / 2, 'the plain button stands over the picture\'s black');
+    assert.equal(differing, 0, `of ${box.width * box.height} pixels; the first at ${first}`);
+    await page.close();
+  });
+
   test('the longest message wraps inside its label on the teal window, nothing of it below', async () => {
     const page = await openProgram();
     await typeInto(page, DAY, '31');
@@ -609,12 +648,15 @@ describe('the result window', () => {
     assert.equal((await windowNamed(page, MAIN)).visible, true);
     await page.click(BUTTON);
     assert.deepEqual((await windowNamed(page, RESULT)).frame, result.frame);
-    // After all that the page has stored nothing.
+    // After all that the page has stored nothing but the site's own files, kept for use offline.
     const stored = await page.evaluate(async () => ({
       local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
-      databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+      databases: (await indexedDB.databases()).length,
+      cached: (await Promise.all((await caches.keys()).map(async name =>
+        (await (await caches.open(name)).keys()).map(request => request.url)))).flat(),
     }));
-    assert.deepEqual(stored, {local: 0, session: 0, cookie: '', databases: 0, caches: 0});
+    const notTheSites = stored.cached.filter(u => !u.startsWith(url) || !fs.existsSync(path.join(SITE, u.slice(url.length))));
+    assert.deepEqual({...stored, cached: notTheSites}, {local: 0, session: 0, cookie: '', databases: 0, cached: []});
     assert.deepEqual(page.errors, []);
     await page.close();
   });

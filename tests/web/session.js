@@ -15,11 +15,20 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.ttf': 'font/ttf',
   '.otf': 'font/otf',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `folder`; `transform(name, bytes)` may change what goes out (the benchmark compresses).
-function serve(folder, transform) {
+// Serves the folder `site`; `transform(name, bytes)` may change what goes out (the benchmark compresses).
+// `site` may be a function that names the folder at each request: a server that moves to another build on
+// the same address, or, where it gives null, one that is down and drops every connection.
+function serve(site, transform) {
   const server = http.createServer((request, response) => {
+    const folder = typeof site === 'function' ? site() : site;
+    if (folder === null) {
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(folder, name === '/' ? 'index.html' : name);
     if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {

@@ -60,6 +60,9 @@ wine_session_start "$prefix" || exit 1
 # Wine would mirror the Start-menu shortcut into the Linux desktop's menus under $HOME.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
+expect "the installer's version block" \
+    "file-version-numbers=$version.0|product-version-numbers=$version.0|CompanyName=Magic Number maintainers|FileDescription=Установка программы «Магическое число»|FileVersion=$version|LegalCopyright=© 2026 Magic Number maintainers|ProductName=Магическое число|ProductVersion=$version" \
+    "$(S version "$setup" | tr '\n' '|' | sed 's/|$//')"
 expect "the installer asks for no elevation" 'level="asInvoker"' \
     "$(S manifest "$setup" | grep -o 'level="[A-Za-z]*"')"
 
@@ -147,7 +150,7 @@ expect "the Start-menu shortcut" "target=$installed_exe|arguments=|working-folde
     "$(S shortcut "$shortcut" | tr '\n' '|' | sed 's/|$//')"
 
 expect "the installed executable's version block" \
-    "file-version-numbers=$version.0|product-version-numbers=$version.0|CompanyName=Magic Number maintainers|FileDescription=Магическое число|FileVersion=$version|ProductName=Магическое число|ProductVersion=$version" \
+    "file-version-numbers=$version.0|product-version-numbers=$version.0|CompanyName=Magic Number maintainers|FileDescription=Магическое число|FileVersion=$version|LegalCopyright=© 2026 Magic Number maintainers|ProductName=Магическое число|ProductVersion=$version" \
     "$(S version "$installed_exe" | tr '\n' '|' | sed 's/|$//')"
 
 echo "== started from the shortcut"

@@ -119,7 +119,8 @@ int Version(const wchar_t* file) {
     };
     Print(L"file-version-numbers=" + numbers(fixed->dwFileVersionMS, fixed->dwFileVersionLS));
     Print(L"product-version-numbers=" + numbers(fixed->dwProductVersionMS, fixed->dwProductVersionLS));
-    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"ProductName", L"ProductVersion"}) {
+    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright", L"ProductName",
+                                 L"ProductVersion"}) {
         wchar_t* text = nullptr;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
         if (VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) != FALSE) {

@@ -25,7 +25,8 @@ wine_session_start() {
     # Before any Wine process: Wine reads the layouts once, and xdotool types Cyrillic only through ru.
     setxkbmap -layout us,ru
 
-    export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+    # Wine takes no relative prefix.
+    export WINEPREFIX=$(realpath -m "$prefix") WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
     export WINE WINESERVER
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
         mkdir -p "$WINEPREFIX"

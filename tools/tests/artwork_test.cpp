@@ -94,7 +94,7 @@ TEST_P(Rendering, IsATransparentGreenAndRedDiscOfItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Icon, Rendering,
     testing::Values(PngRow{"Size16", 16}, PngRow{"Size32", 32}, PngRow{"Size48", 48}, PngRow{"Size64", 64},
-        PngRow{"Size128", 128}, PngRow{"Size256", 256}),
+        PngRow{"Size128", 128}, PngRow{"Size192", 192}, PngRow{"Size256", 256}, PngRow{"Size512", 512}),
     RowName());
 
 }  // namespace

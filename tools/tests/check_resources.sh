@@ -38,5 +38,6 @@ expect "version texts" "VALUE \"ProductVersion\", \"$version\""
 name='L"\x041c\x0430\x0433\x0438\x0447\x0435\x0441\x043a\x043e\x0435 \x0447\x0438\x0441\x043b\x043e"'
 expect "Russian file description" "VALUE \"FileDescription\", $name"
 expect "Russian product name" "VALUE \"ProductName\", $name"
+expect "copyright notice" 'VALUE "LegalCopyright", L"\251 2026 Magic Number maintainers"'
 expect "Russian, Unicode string table" 'BLOCK "041904B0"'
 exit $status

@@ -258,6 +258,33 @@ TEST_F(BirthDateWindow, EnterInAPickerDoesNotPressTheButton) {
     EXPECT_EQ(Form1->ComboBox3.Items().size(), 151u) << "Enter adds no item";
 }
 
+// Not the window's default button, which toolkits draw with a heavier or tinted frame: the button is drawn
+// pixel for pixel as the toolkit's own plain push button of the same bounds, font and caption, in its place.
+TEST_F(BirthDateWindow, TheButtonLooksLikeAPlainPushButton) {
+    ASSERT_TRUE(drive::HasFocus(Form1->ComboBox1)) << "both are drawn without the focus";
+    const TRect bounds = drive::ShownBounds(Form1->Button1);
+    const Bitmap32 shown = drive::Grab(*Form1);
+    const Bitmap32 plain = drive::GrabWithPlainButton(Form1->Button1);
+    ASSERT_EQ(plain.Width, shown.Width);
+    ASSERT_EQ(plain.Height, shown.Height);
+    int differing = 0;
+    int drawn = 0;
+    TPoint first{-1, -1};
+    for (int y = bounds.Top; y < bounds.Top + bounds.Height; ++y) {
+        for (int x = bounds.Left; x < bounds.Left + bounds.Width; ++x) {
+            const auto at = static_cast<std::size_t>(y * shown.Width + x);
+            const std::uint32_t ours = shown.Pixels[at] & 0xFFFFFFu;
+            const std::uint32_t theirs = plain.Pixels[at] & 0xFFFFFFu;
+            if (theirs != 0) ++drawn;
+            if (ours == theirs) continue;
+            if (differing++ == 0) first = {x, y};
+        }
+    }
+    EXPECT_GT(drawn, bounds.Width * bounds.Height / 2) << "the plain button stands over the picture's black";
+    EXPECT_EQ(differing, 0) << "of " << bounds.Width * bounds.Height << " pixels; the first at (" << first.X << ", "
+                            << first.Y << ")";
+}
+
 // With no year, every press of the button gives one error box: a key that pressed it twice would show two.
 TEST_F(BirthDateWindow, SpaceAndEnterPressTheFocusedButtonOnceAndEnterInAPickerNothing) {
     struct Row {

@@ -1,11 +1,91 @@
-// Starts the program. This script runs before the module's own script: the module's code is fetched and
-// compiled from here while that script and the fonts its windows name are still loading.
+// Starts the program, or says on the page why it cannot. This script runs before the module's own script:
+// the module's code is fetched and compiled from here while that script and the fonts its windows name are
+// still loading.
 'use strict';
 
-const compiledModule = WebAssembly.compileStreaming(fetch('magicnumber.wasm', {credentials: 'same-origin'}));
+const SCRIPT_FILE = 'magicnumber.js';
+const CODE_FILE = 'magicnumber.wasm';
+
+// A file of the program that did not arrive: no answer, or an answer that is not the file.
+class FileNotLoaded extends Error {
+  constructor(file, status, cause) {
+    super(`${file}: ${status ? `HTTP ${status}` : `not loaded (${cause})`}`);
+    this.file = file;
+    this.status = status;
+  }
+}
+
+function notLoaded(file, status) {
+  return `Не удалось загрузить файл программы ${file}${status ? ` (ошибка HTTP ${status})` : ''}.`;
+}
+const CODE_DAMAGED = `Файл программы ${CODE_FILE} повреждён.`;
+const NO_WEBASSEMBLY = 'Браузер не выполняет WebAssembly: он его не поддерживает или WebAssembly выключен в его настройках.';
+const FILE_PAGE = 'Страница открыта как файл с диска. Откройте её с веб-сервера, по адресу http:// или https://.';
+const CRASHED = 'Программа аварийно завершилась при запуске.';
+
+// What the page says for a failure of the module's code, by its kind.
+function codeFailure(error) {
+  if (error instanceof FileNotLoaded) return notLoaded(error.file, error.status);
+  if (error instanceof WebAssembly.CompileError) return CODE_DAMAGED;
+  return CRASHED;
+}
+
+let failed = false;
+
+// Takes the page's place of the program: what went wrong, and a button that loads the page again.
+// The first failure is the one shown; the cause goes to the console too.
+function showFailure(text, cause) {
+  if (cause !== undefined) console.error(`The program could not be started: ${cause}`);
+  if (failed) return;
+  failed = true;
+  const root = document.getElementById('program');
+  root.textContent = '';
+  const note = document.createElement('div');
+  note.className = 'wf-ended wf-failed';
+  const alert = document.createElement('div');
+  alert.setAttribute('role', 'alert');
+  for (const line of ['Программа не запустилась.', text]) {
+    const p = document.createElement('p');
+    p.textContent = line;
+    alert.appendChild(p);
+  }
+  const again = document.createElement('button');
+  again.type = 'button';
+  again.className = 'wf-button wf-restart';
+  again.textContent = 'Попробовать снова';
+  again.addEventListener('click', () => location.reload());
+  note.append(alert, again);
+  root.appendChild(note);
+  again.focus();
+}
+
+function fetchCode() {
+  const response = fetch(CODE_FILE, {credentials: 'same-origin'}).then(
+    r => {
+      if (!r.ok) throw new FileNotLoaded(CODE_FILE, r.status);
+      return r;
+    },
+    error => {
+      throw new FileNotLoaded(CODE_FILE, 0, error);
+    });
+  if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
+  return response.then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
+}
+
+let compiledModule = null;
+if (location.protocol === 'file:') {
+  // The browser gives a file:// page none of its files to fetch.
+  showFailure(FILE_PAGE);
+} else if (typeof WebAssembly !== 'object') {
+  showFailure(NO_WEBASSEMBLY);
+} else {
+  compiledModule = fetchCode();
+  compiledModule.catch(error => showFailure(codeFailure(error), error));
+}
 
 function startProgram() {
-  const fontsReady = Promise.all([
+  // Loaded or failed: a font that does not come leaves its text to the system's sans-serif.
+  const fontsReady = Promise.allSettled([
     document.fonts.load('21px Tahoma', 'Аa'),
     document.fonts.load('bold 43px "Comic Sans MS"', 'X'),
   ]);
@@ -16,11 +96,46 @@ function startProgram() {
     instantiateWasm(imports, receive) {
       compiledModule
         .then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
-        .catch(error => console.error(`The program could not be loaded: ${error}`));
+        .catch(error => showFailure(codeFailure(error), error));
       return {};
     },
-  });
+    onAbort: what => showFailure(CRASHED, what),
+    // The program's end, or an error that escaped its start-up: only the latter is a failure. The module
+    // expects this not to return.
+    quit(status, toThrow) {
+      if (!(toThrow && toThrow.name === 'ExitStatus')) showFailure(CRASHED, toThrow);
+      throw toThrow;
+    },
+  }).catch(error => showFailure(CRASHED, error));
 }
 
-// The deferred scripts have all run by now, the module's among them.
-document.addEventListener('DOMContentLoaded', () => startProgram());
+// The deferred scripts have all run by now, the module's among them, or it failed to load.
+document.addEventListener('DOMContentLoaded', () => {
+  if (failed) return;
+  if (typeof createMagicNumber === 'function') {
+    startProgram();
+    return;
+  }
+  // The status of an answer that was not the script, where the browser tells it.
+  const entry = performance.getEntriesByName(new URL(SCRIPT_FILE, location.href).href)[0];
+  showFailure(notLoaded(SCRIPT_FILE, entry && entry.responseStatus >= 400 ? entry.responseStatus : 0));
+});
+
+// The service worker keeps the site's files for visits with no network (sw.js). It is registered once the
+// page has loaded, so that its own downloads never hold back the program's.
+if ('serviceWorker' in navigator) {
+  // A visit after the site changed is still served the version kept before, while the browser installs
+  // the new one. If that takes over before the user has begun, the page loads again at once in the new
+  // version; once begun, the new version waits for the next visit. A page that was itself loaded again
+  // never does it twice.
+  const updating = navigator.serviceWorker.controller !== null &&
+    performance.getEntriesByType('navigation')[0]?.type !== 'reload';
+  let begun = false;
+  for (const type of ['pointerdown', 'keydown']) addEventListener(type, () => { begun = true; }, {capture: true, once: true});
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (updating && !begun) location.reload();
+  });
+  addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
+  });
+}

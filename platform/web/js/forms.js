@@ -1,0 +1,254 @@
+// The page side of the web backend: windows and controls as HTML elements. The C++ peers create and
+// set them; every user action goes back through Module.dispatch(target, kind, a, b), where the
+// neutral layer decides what it means (completion, the selected item, closing, the error report).
+// Positions are CSS pixels at 96 dpi on a "desktop" element that scales as a whole to fit the viewport.
+// This file holds what every window and control shares and the window manager; window.js, msgbox.js
+// and one file per control follow it in the module (platform/web/CMakeLists.txt lists them in order).
+
+const FRAME_BORDER = 1;
+const TITLE_HEIGHT = 30;
+const MIN_SCALE = 0.25;
+
+function el(tag, className, parent) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  if (parent) parent.appendChild(e);
+  return e;
+}
+
+// An icon's bytes as a data: URL: a blob: URL costs the page a round trip to the browser for each one.
+function iconUrl(bytes) {
+  let binary = '';
+  for (const byte of bytes) binary += String.fromCharCode(byte);
+  return `data:image/x-icon;base64,${btoa(binary)}`;
+}
+
+let nextElementId = 1;
+function uniqueId(prefix) {
+  return `${prefix}-${nextElementId++}`;
+}
+
+// The kinds of user action, by name (`WebEvent.Click`), as the module lists them (web_events.h); set when
+// the program starts. An unknown name throws where it is used rather than sending an event nothing handles.
+let WebEvent = null;
+function eventNames(exported) {
+  const names = {};
+  // The old minifier of Debian's emscripten cannot take a destructuring for-of.
+  for (const name of Object.keys(exported)) {
+    if (exported[name] && typeof exported[name].value === 'number') names[name] = exported[name];
+  }
+  return new Proxy(Object.freeze(names), {
+    get(target, name) {
+      if (!(name in target)) throw new Error(`no event named ${String(name)}`);
+      return target[name];
+    },
+  });
+}
+
+// The controls' element classes by the name their C++ peers create them under (`createControl`).
+const controlKinds = new Map();
+function defineControl(kind, elementClass) {
+  controlKinds.set(kind, elementClass);
+}
+
+class WebForms {
+  constructor(module, root) {
+    this.module = module;
+    this.root = root;
+    root.textContent = '';
+    this.desktop = el('div', 'wf-desktop', root);
+    this.forms = [];
+    this.active = null;
+    this.zCounter = 1;
+    this.modal = null;
+    this.scale = 1;
+    this.measurer = el('span', 'wf-measure', this.desktop);
+    this.lineHeights = new Map();
+    this.context = document.createElement('canvas').getContext('2d');
+    this.onResize = () => this.fitToViewport(true);
+    window.addEventListener('resize', this.onResize);
+    // A press anywhere but on an open list or its field closes the list.
+    this.openList = null;
+    this.onPointerDown = e => {
+      if (this.openList && !this.openList.element.contains(e.target) && !this.openList.list.contains(e.target)) {
+        this.openList.close();
+      }
+    };
+    document.addEventListener('pointerdown', this.onPointerDown, true);
+    this.fitToViewport();
+  }
+
+  // `kind` is one of WebEvent's values.
+  dispatch(target, kind, a, b) {
+    return this.module.dispatch(target, kind, a === undefined ? null : a, b === undefined ? null : b);
+  }
+
+  // The windows scale as a whole so that the widest one fits the viewport's width; positions stay in
+  // pixels at 96 dpi on the scaled desktop, which is the viewport's size divided by the scale.
+  // The viewport's size is read again only when it changes: reading it lays out the page.
+  fitToViewport(resized) {
+    if (resized || !this.viewport) {
+      this.viewport = [document.documentElement.clientWidth || window.innerWidth,
+        document.documentElement.clientHeight || window.innerHeight];
+    }
+    const widest = this.forms.reduce((w, f) => Math.max(w, f.frameWidth()), 0);
+    const [width, height] = this.viewport;
+    this.scale = widest > width ? Math.max(MIN_SCALE, width / widest) : 1;
+    this.desktop.style.transform = this.scale === 1 ? '' : `scale(${this.scale})`;
+    this.desktop.style.width = `${width / this.scale}px`;
+    this.desktop.style.height = `${height / this.scale}px`;
+    // A window that the smaller desktop would cut off moves in as far as it can, as on a screen change.
+    const [, , dw, dh] = this.desktopBounds();
+    for (const f of this.forms) {
+      if (f.maximised) continue;
+      const [left, top, w, h] = f.frameBounds();
+      const x = Math.max(0, Math.min(left, dw - w));
+      const y = Math.max(0, Math.min(top, dh - h));
+      if (x !== left || y !== top) f.moveFrameTo(x, y);
+    }
+  }
+
+  desktopBounds() {
+    return [0, 0, Math.floor(parseFloat(this.desktop.style.width)), Math.floor(parseFloat(this.desktop.style.height))];
+  }
+
+  // Width and height of one line of `text`, measured on a canvas: laying out the page to measure it
+  // would cost a layout each time the windows grow. The line's height is the font's ascent and descent,
+  // as a line of the page has it; a browser without those measures lays out a sample once for each font.
+  measure(font, text) {
+    this.context.font = font;
+    const metrics = this.context.measureText(text);
+    let height = metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent;
+    if (!(height > 0)) {
+      height = this.lineHeights.get(font);
+      if (height === undefined) {
+        this.measurer.style.font = font;
+        this.measurer.textContent = 'Ag';
+        height = this.measurer.getBoundingClientRect().height / this.scale;
+        this.lineHeights.set(font, height);
+      }
+    }
+    return [Math.ceil(text.length ? metrics.width : 0), Math.ceil(height)];
+  }
+
+  createForm(target, owner) {
+    const form = new WebForm(this, target, owner);
+    this.forms.push(form);
+    return form;
+  }
+
+  // Brings the form to the front; an owned form always stays in front of the main one.
+  raise(form) {
+    form.z = ++this.zCounter;
+    for (const f of this.forms) f.frame.style.zIndex = String((f.owner ? 100000 : 0) + f.z);
+  }
+
+  activate(form, focusControl) {
+    if (this.modal) return;
+    if (this.active !== form) {
+      if (this.active) this.active.frame.classList.remove('wf-active');
+      this.active = form;
+      if (form) form.frame.classList.add('wf-active');
+    }
+    if (!form) return;
+    this.raise(form);
+    if (focusControl) form.restoreFocus();
+  }
+
+  // The window that takes over when the active one is hidden: the most recently raised visible one.
+  activateNext(hidden) {
+    const candidates = this.forms.filter(f => f !== hidden && f.visible);
+    candidates.sort((a, b) => b.z - a.z);
+    this.activate(candidates[0] || null, true);
+  }
+
+  removeForm(form) {
+    this.forms = this.forms.filter(f => f !== form);
+    if (this.active === form) this.active = null;
+  }
+
+  setAppIcon(bytes) {
+    const url = iconUrl(bytes);
+    let link = document.querySelector('link[rel="icon"]');
+    if (!link) {
+      link = el('link', '', document.head);
+      link.rel = 'icon';
+    }
+    link.href = url;
+    this.appIconUrl = url;
+    for (const f of this.forms) f.showIcon();
+  }
+
+  messageBox(caption, text, isError, ownerForm) {
+    showMessageBox(this, caption, text, isError, ownerForm);
+  }
+
+  // The main window closed: the program has ended. The page says so and offers to start it again.
+  ended() {
+    // A box still open (the report of a start-up that failed) is answered first.
+    if (this.modal) {
+      this.modal.then = () => this.ended();
+      return;
+    }
+    window.removeEventListener('resize', this.onResize);
+    document.removeEventListener('pointerdown', this.onPointerDown, true);
+    this.root.textContent = '';
+    const note = el('div', 'wf-ended', this.root);
+    note.setAttribute('role', 'status');
+    const text = el('p', '', note);
+    text.textContent = 'Программа завершена.';
+    const again = el('button', 'wf-button wf-restart', note);
+    again.textContent = 'Запустить снова';
+    again.addEventListener('click', () => this.module.restart && this.module.restart());
+    again.focus();
+  }
+}
+
+function makeDraggable(forms, handle, frame, moved, canDrag) {
+  handle.addEventListener('pointerdown', e => {
+    if (e.button !== 0 || e.target.closest('.wf-titlebutton') || (canDrag && !canDrag())) return;
+    e.preventDefault();
+    const startX = e.clientX;
+    const startY = e.clientY;
+    const left = parseFloat(frame.style.left) || 0;
+    const top = parseFloat(frame.style.top) || 0;
+    handle.setPointerCapture(e.pointerId);
+    const move = ev => {
+      const [, , dw, dh] = forms.desktopBounds();
+      // The title bar stays within reach.
+      const x = Math.min(dw - 40, Math.max(40 - frame.offsetWidth, Math.round(left + (ev.clientX - startX) / forms.scale)));
+      const y = Math.min(dh - TITLE_HEIGHT, Math.max(0, Math.round(top + (ev.clientY - startY) / forms.scale)));
+      frame.style.left = `${x}px`;
+      frame.style.top = `${y}px`;
+    };
+    const up = () => {
+      handle.removeEventListener('pointermove', move);
+      handle.removeEventListener('pointerup', up);
+      handle.removeEventListener('pointercancel', up);
+      moved();
+    };
+    handle.addEventListener('pointermove', move);
+    handle.addEventListener('pointerup', up);
+    handle.addEventListener('pointercancel', up);
+  });
+}
+
+Module.startForms = root => {
+  WebEvent = eventNames(Module.WebEvent);
+  Module.forms = new WebForms(Module, root);
+  return Module.forms;
+};
+
+// The module's own file name, for the application's title; a query or a fragment is no part of it.
+Module.scriptUrl = (typeof _scriptDir === 'string' && _scriptDir ? _scriptDir : 'magicnumber.js').replace(/[?#].*$/, '');
+
+// The page may hold the program's start until the fonts are loaded, while the module itself loads:
+// labels take the size of their text, measured in the fonts the windows name. A font that failed holds
+// nothing back: its text is measured and drawn in the fallback.
+if (Module.fontsReady) {
+  Module.preRun = [].concat(Module.preRun || [], () => {
+    addRunDependency('fonts');
+    const start = () => removeRunDependency('fonts');
+    Module.fontsReady.then(start, start);
+  });
+}

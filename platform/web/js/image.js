@@ -1,0 +1,30 @@
+// The picture control: a canvas with the decoded pixels, drawn unscaled from the top-left corner.
+class WebImage extends WebControl {
+  constructor(form, target) {
+    super(form, target, el('div', 'wf-image'));
+    // Empty until the picture is drawn.
+    this.canvas = el('canvas', '', this.element);
+    this.canvas.width = 0;
+    this.canvas.height = 0;
+    this.canvas.setAttribute('aria-hidden', 'true');
+    // Behind every other control of the window.
+    form.client.insertBefore(this.element, form.client.firstChild);
+  }
+
+  // The picture is asked for once the page has painted the window: a frame, then a task after it.
+  decodeLater() {
+    requestAnimationFrame(() => setTimeout(() => this.form.forms.dispatch(this.target, WebEvent.Decode), 0));
+  }
+
+  setPicture(width, height, rgba) {
+    this.canvas.width = width;
+    this.canvas.height = height;
+    this.canvas.style.width = `${width}px`;
+    this.canvas.style.height = `${height}px`;
+    // A view of the module's memory, copied once, by the canvas.
+    const data = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+    this.canvas.getContext('2d').putImageData(data, 0, 0);
+  }
+}
+
+defineControl('Image', WebImage);

@@ -1,0 +1,34 @@
+// Text straight on whatever lies behind it. A label with a name of its own acts on a click (the red
+// "X"): to a screen reader it is a button, as in the desktop builds.
+class WebLabel extends WebControl {
+  constructor(form, target) {
+    super(form, target, el('div', 'wf-label'));
+    this.text = el('span', 'wf-label-text', this.element);
+    this.element.addEventListener('click', () => form.forms.dispatch(target, WebEvent.Click));
+  }
+
+  setCaption(text) { this.text.textContent = text; }
+
+  setTextFormat(alignment, layout, wordWrap) {
+    const s = this.element.style;
+    s.textAlign = ['left', 'center', 'right'][alignment];
+    s.justifyContent = ['flex-start', 'center', 'flex-end'][layout];
+    s.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
+  }
+
+  setAccessibleName(name) {
+    if (name) {
+      this.element.setAttribute('role', 'button');
+      this.element.setAttribute('aria-label', name);
+    } else {
+      this.element.removeAttribute('role');
+      this.element.removeAttribute('aria-label');
+    }
+  }
+
+  textExtent() {
+    return this.form.forms.measure(this.element.style.font, this.text.textContent);
+  }
+}
+
+defineControl('Label', WebLabel);

@@ -1,0 +1,235 @@
+// A top-level window: a frame with its title bar and client area, in which the controls are placed.
+class WebForm {
+  constructor(forms, target, owner) {
+    this.forms = forms;
+    this.target = target;
+    this.owner = owner;
+    this.visible = false;
+    this.z = 0;
+    this.tabOrder = [];
+    this.lastFocus = null;
+    this.sizeable = true;
+    this.maximised = null;
+    this.minimised = false;
+    this.clientWidth = 0;
+    this.clientHeight = 0;
+    const frame = el('div', 'wf-window', forms.desktop);
+    frame.setAttribute('role', 'dialog');
+    frame.tabIndex = -1;
+    frame.hidden = true;
+    this.frame = frame;
+    const title = el('div', 'wf-titlebar', frame);
+    this.titleBar = title;
+    this.icon = el('img', 'wf-icon', title);
+    this.icon.alt = '';
+    this.icon.draggable = false;
+    this.ownIcon = null;
+    this.showIcon();
+    this.caption = el('span', 'wf-caption', title);
+    this.caption.id = uniqueId('wf-caption');
+    frame.setAttribute('aria-labelledby', this.caption.id);
+    this.minButton = this.titleButton('wf-minimise', 'Свернуть', () => this.toggleMinimised());
+    this.maxButton = this.titleButton('wf-maximise', 'Развернуть', () => this.toggleMaximised());
+    this.closeButton = this.titleButton('wf-close', 'Закрыть', () => forms.dispatch(target, WebEvent.Close));
+    this.client = el('div', 'wf-client', frame);
+    this.grip = el('div', 'wf-grip', frame);
+    this.grip.setAttribute('aria-hidden', 'true');
+    frame.style.left = '0px';
+    frame.style.top = '0px';
+
+    makeDraggable(forms, title, frame, () => forms.dispatch(target, WebEvent.Moved), () => !this.maximised);
+    title.addEventListener('dblclick', e => {
+      if (!e.target.closest('.wf-titlebutton')) this.toggleMaximised();
+    });
+    this.makeResizable();
+    frame.addEventListener('pointerdown', e => {
+      // A press on the picture or a label leaves the focus in its control, as on the desktop.
+      const onControl = e.target.closest('input, button:not(.wf-titlebutton)');
+      if (!onControl && this.frame.contains(document.activeElement) && document.activeElement !== this.frame) {
+        e.preventDefault();
+      }
+      if (forms.active !== this) {
+        forms.activate(this, false);
+        // A click on the frame or an empty part of the window puts the focus back where it was.
+        if (!e.target.closest('input, button:not(.wf-titlebutton)')) {
+          e.preventDefault();
+          this.restoreFocus();
+        }
+        forms.dispatch(target, WebEvent.Activated);
+      }
+    });
+    frame.addEventListener('focusin', e => {
+      if (this.tabOrder.some(c => c.focusElement === e.target)) this.lastFocus = e.target;
+      if (forms.active !== this) {
+        forms.activate(this, false);
+        forms.dispatch(target, WebEvent.Activated);
+      }
+    });
+    frame.addEventListener('keydown', e => {
+      // Alt+F4 closes the window where the browser lets the page have it.
+      if (e.key === 'F4' && e.altKey && !e.ctrlKey && !e.metaKey) {
+        e.preventDefault();
+        forms.dispatch(target, WebEvent.Close);
+        return;
+      }
+      if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      const order = this.tabOrder.map(c => c.focusElement).filter(f => !f.closest('[hidden]'));
+      if (!order.length) return;
+      const at = order.indexOf(document.activeElement);
+      const step = e.shiftKey ? -1 : 1;
+      const next = at < 0 ? (e.shiftKey ? order.length - 1 : 0) : (at + step + order.length) % order.length;
+      order[next].focus();
+    });
+  }
+
+  titleButton(className, label, action) {
+    const b = el('button', `wf-titlebutton ${className}`, this.titleBar);
+    b.tabIndex = -1;
+    b.setAttribute('aria-label', label);
+    b.addEventListener('click', action);
+    b.addEventListener('pointerdown', e => e.stopPropagation());
+    return b;
+  }
+
+  makeResizable() {
+    this.grip.addEventListener('pointerdown', e => {
+      if (!this.sizeable || this.maximised || e.button !== 0) return;
+      e.preventDefault();
+      e.stopPropagation();
+      const startX = e.clientX;
+      const startY = e.clientY;
+      const w = this.clientWidth;
+      const h = this.clientHeight;
+      this.grip.setPointerCapture(e.pointerId);
+      const move = ev => {
+        const nw = Math.max(120, Math.round(w + (ev.clientX - startX) / this.forms.scale));
+        const nh = Math.max(0, Math.round(h + (ev.clientY - startY) / this.forms.scale));
+        this.setClientSize(nw, nh);
+        this.forms.dispatch(this.target, WebEvent.Resized, nw, nh);
+      };
+      const up = () => {
+        this.grip.removeEventListener('pointermove', move);
+        this.grip.removeEventListener('pointerup', up);
+      };
+      this.grip.addEventListener('pointermove', move);
+      this.grip.addEventListener('pointerup', up);
+    });
+  }
+
+  // The width the viewport must fit: a maximised window counts at its normal size.
+  frameWidth() {
+    return (this.maximised ? this.maximised.width : this.clientWidth) + 2 * FRAME_BORDER;
+  }
+
+  setCaption(text) {
+    this.caption.textContent = text;
+    if (!this.owner) document.title = text;
+  }
+
+  setClientSize(width, height) {
+    this.clientWidth = width;
+    this.clientHeight = height;
+    this.client.style.width = `${width}px`;
+    this.client.style.height = `${height}px`;
+    this.forms.fitToViewport();
+  }
+
+  setColor(css) {
+    this.client.style.background = css;
+  }
+
+  setSizeable(sizeable) {
+    this.sizeable = sizeable;
+    this.frame.classList.toggle('wf-sizeable', sizeable);
+  }
+
+  setIcon(bytes) {
+    this.ownIcon = iconUrl(bytes);
+    this.showIcon();
+  }
+
+  // A window without an icon of its own shows the application's.
+  showIcon() {
+    const url = this.ownIcon || this.forms.appIconUrl;
+    if (url) this.icon.src = url;
+  }
+
+  setTabOrder(controls) {
+    this.tabOrder = controls;
+  }
+
+  restoreFocus() {
+    const order = this.tabOrder.map(c => c.focusElement);
+    const target = this.lastFocus && order.includes(this.lastFocus) ? this.lastFocus : order[0];
+    (target || this.frame).focus({preventScroll: true});
+  }
+
+  show() {
+    this.visible = true;
+    this.frame.hidden = false;
+    this.forms.activate(this, true);
+  }
+
+  hide() {
+    this.visible = false;
+    this.frame.hidden = true;
+    if (this.forms.active === this) this.forms.activateNext(this);
+  }
+
+  isActive() {
+    return this.visible && this.forms.active === this;
+  }
+
+  frameBounds() {
+    const title = this.minimised ? 0 : this.clientHeight;
+    return [parseInt(this.frame.style.left, 10), parseInt(this.frame.style.top, 10),
+      this.clientWidth + 2 * FRAME_BORDER, title + TITLE_HEIGHT + 2 * FRAME_BORDER];
+  }
+
+  moveFrameTo(x, y) {
+    this.frame.style.left = `${x}px`;
+    this.frame.style.top = `${y}px`;
+  }
+
+  toggleMinimised() {
+    this.minimised = !this.minimised;
+    this.frame.classList.toggle('wf-minimised', this.minimised);
+    if (this.minimised && this.frame.contains(document.activeElement)) this.frame.focus({preventScroll: true});
+  }
+
+  // Maximised, the client area fills the desktop: the controls keep their places.
+  toggleMaximised() {
+    if (this.minimised) this.toggleMinimised();
+    if (this.maximised) {
+      const saved = this.maximised;
+      this.maximised = null;
+      this.frame.classList.remove('wf-maximised');
+      this.moveFrameTo(saved.left, saved.top);
+      this.setClientSize(saved.width, saved.height);
+      this.forms.dispatch(this.target, WebEvent.Resized, saved.width, saved.height);
+    } else {
+      const [left, top] = this.frameBounds();
+      this.maximised = {left, top, width: this.clientWidth, height: this.clientHeight};
+      this.frame.classList.add('wf-maximised');
+      const [dx, dy, dw, dh] = this.forms.desktopBounds();
+      this.moveFrameTo(dx - FRAME_BORDER, dy - FRAME_BORDER);
+      const width = dw;
+      const height = dh - TITLE_HEIGHT;
+      this.setClientSize(width, height);
+      this.forms.dispatch(this.target, WebEvent.Resized, width, height);
+    }
+  }
+
+  destroy() {
+    this.frame.remove();
+    this.forms.removeForm(this);
+  }
+
+  // A control's element, of a kind some control's file defined.
+  createControl(kind, target) {
+    const elementClass = controlKinds.get(kind);
+    if (!elementClass) throw new Error(`no control of kind ${kind}`);
+    return new elementClass(this, target);
+  }
+}

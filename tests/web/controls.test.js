@@ -1,0 +1,52 @@
+// Controls on test pages of their own (tests/web/pages), in headless Chromium.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {after, before, describe, test} = require('node:test');
+const {launch} = require('./session');
+const {openTestPage} = require('./page');
+
+let session;
+
+before(async () => {
+  session = await launch();
+});
+
+after(async () => {
+  await session?.close();
+});
+
+// The label's box and the width and height of its text as the browser lays it out.
+function labelAndText(page) {
+  return page.$eval('.wf-label', label => {
+    const range = document.createRange();
+    range.selectNodeContents(label.querySelector('.wf-label-text'));
+    const text = range.getBoundingClientRect();
+    return {caption: label.textContent, width: label.offsetWidth, height: label.offsetHeight,
+      textWidth: text.width, textHeight: text.height};
+  });
+}
+
+describe('labels and buttons', () => {
+  test('an auto-sized label takes the size of each caption the buttons give it; Tab follows TabOrder', async () => {
+    const page = await openTestPage(session, 'labels_page');
+    const focused = () => page.evaluate(() => document.activeElement.textContent);
+    // The form's first control in tab order has the focus, the one made last.
+    assert.equal(await focused(), 'Короче');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Длиннее');
+    const fits = (label, caption) => {
+      assert.equal(label.caption, caption);
+      // One line, as wide as its text (rounded up to whole pixels) and never cut.
+      assert.ok(label.width >= label.textWidth && label.width < label.textWidth + 1, JSON.stringify(label));
+      assert.ok(label.height >= label.textHeight && label.height < label.textHeight + 1, JSON.stringify(label));
+    };
+    fits(await labelAndText(page), 'Нажмите кнопку');
+    await page.keyboard.press('Space');
+    fits(await labelAndText(page), 'Подпись стала заметно длиннее, чем была');
+    await page.click('xpath///button[text()="Короче"]');
+    fits(await labelAndText(page), 'Коротко');
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+});

@@ -1,0 +1,198 @@
+// Installable and usable with no network: the manifest with its icons, and the service worker that keeps
+// the site's files, so that after one visit the program opens with the server gone, and a changed build
+// replaces the kept one at the next visit. Each test in a browser profile of its own, against a server on
+// one address that can move to another build or go down.
+// SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose picture
+// is cut short (scripts/test-web makes it): here the changed build.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {after, before, describe, test} = require('node:test');
+const {decodePng} = require('./png');
+const {serve, launch} = require('./session');
+
+const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
+const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
+const YEAR = 'input[role="combobox"][aria-label="Год рождения"]';
+
+let session;
+const servers = [];
+before(async () => {
+  session = await launch();
+});
+after(async () => {
+  await session?.close();
+  for (const server of servers) server.close();
+});
+
+// A server whose folder the test sets: `server.site = folder`, or null for a server that is down.
+async function movableServer(site) {
+  const state = {site};
+  const server = await serve(() => state.site);
+  state.url = `http://127.0.0.1:${server.address().port}/`;
+  servers.push(server);
+  return state;
+}
+
+// A profile of its own, or the browser's first one where the test needs what only a profile that is not
+// private gives (a page can be installed only from one).
+async function newPage(ownProfile = true) {
+  const context = ownProfile ? await session.browser.createBrowserContext() : session.browser.defaultBrowserContext();
+  const page = await context.newPage();
+  // What a developer would see in the console: uncaught errors and errors reported there.
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  page.on('console', m => m.type() === 'error' && page.errors.push(m.text()));
+  // Whatever the page's policy refuses, from the first script on.
+  await page.evaluateOnNewDocument(() => {
+    window.refused = [];
+    document.addEventListener('securitypolicyviolation', e => window.refused.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  page.done = () => (ownProfile ? context.close() : page.close());
+  return page;
+}
+
+// The page runs under its service worker, which has kept the site.
+async function kept(page) {
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active && navigator.serviceWorker.controller);
+}
+
+// Every file of a site folder by its address, relative to the site.
+function filesOf(folder, under = '') {
+  return fs.readdirSync(path.join(folder, under), {withFileTypes: true}).flatMap(entry => {
+    const name = under ? `${under}/${entry.name}` : entry.name;
+    return entry.isDirectory() ? filesOf(folder, name) : [name];
+  });
+}
+
+// What the site's caches hold: address relative to the site and size.
+function cached(page, url) {
+  return page.evaluate(async base => {
+    const held = [];
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      for (const request of await cache.keys()) {
+        held.push([request.url.slice(base.length), (await (await cache.match(request)).arrayBuffer()).byteLength]);
+      }
+    }
+    return held.sort();
+  }, url);
+}
+
+function sizesOf(folder, except) {
+  return filesOf(folder).filter(name => name !== except).map(name => [name, fs.statSync(path.join(folder, name)).size]).sort();
+}
+
+async function programWorks(page) {
+  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
+  await page.click(YEAR);
+  await page.$eval(YEAR, e => e.select());
+  await page.keyboard.type('1975');
+  await page.click('button.wf-button.wf-control');
+  // 1 + 9 + 7 + 5 = 22, 2 + 2 = 4.
+  return page.$$eval('.wf-window:not([hidden]) .wf-label-text', labels =>
+    labels.some(l => l.textContent.startsWith('Ваше магическое число - 4.')));
+}
+
+// The page now running is the one made of `folder`'s module, as its code's size tells.
+function runs(page, folder) {
+  const size = fs.statSync(path.join(folder, 'magicnumber.wasm')).size;
+  return page.waitForFunction(
+    s => performance.getEntriesByType('resource').some(e => e.name.endsWith('/magicnumber.wasm') && e.decodedBodySize === s),
+    {timeout: 15000}, size);
+}
+
+async function damagedBox(page) {
+  await page.waitForSelector('[role="alertdialog"]', {timeout: 15000});
+  return page.$eval('[role="alertdialog"]', box => document.getElementById(box.getAttribute('aria-describedby')).textContent);
+}
+
+describe('installable', () => {
+  test('the manifest names the program, with its colours and its icon at 192 and 512 pixels', async () => {
+    const server = await movableServer(SITE);
+    const page = await newPage(false);
+    await page.goto(server.url);
+    await kept(page);
+    const cdp = await page.createCDPSession();
+    const {url: manifestUrl, errors, data} = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.name, 'Магическое число');
+    assert.equal(manifest.lang, 'ru');
+    assert.equal(new URL(manifest.start_url, manifestUrl).href, server.url);
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+
+    // Each icon as the browser gets it: a PNG of its stated size, the program's green and red disc on a
+    // transparent corner.
+    assert.deepEqual(manifest.icons.map(i => i.sizes).sort(), ['192x192', '512x512']);
+    for (const icon of manifest.icons) {
+      const bytes = await page.evaluate(async src => Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer())),
+        new URL(icon.src, manifestUrl).href);
+      const png = decodePng(Buffer.from(bytes));
+      const size = Number(icon.sizes.split('x')[0]);
+      assert.deepEqual([png.width, png.height, icon.type], [size, size, 'image/png']);
+      const [r, g] = png.at(Math.round(size * 0.3), size / 2);
+      const [r2, g2] = png.at(Math.round(size * 0.7), size / 2);
+      assert.ok(g > r + 80 && r2 > g2 + 80, `${icon.src}: green on the left, red on the right`);
+    }
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+});
+
+describe('offline', () => {
+  test('after one visit the program opens and works with the server down', async () => {
+    const server = await movableServer(SITE);
+    const page = await newPage();
+    await page.goto(server.url);
+    await kept(page);
+    // The worker keeps every file of the site, as the folder holds it, and nothing else.
+    assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+
+    server.site = null;
+    await page.reload();
+    assert.equal(await programWorks(page), true);
+    // A visit of its own, at the page's other address, too.
+    await page.goto(`${server.url}index.html`);
+    assert.equal(await programWorks(page), true);
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('a changed build replaces the kept one at the next visit, and is kept in its place',
+    {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'}, async () => {
+      const server = await movableServer(SITE);
+      const page = await newPage();
+      await page.goto(server.url);
+      await kept(page);
+
+      // The other build's module: its own script and code, the picture in it cut short.
+      server.site = DAMAGED_SITE;
+      await page.goto(server.url);
+      await runs(page, DAMAGED_SITE);
+      assert.equal(await damagedBox(page), 'JPEG data is cut short.');
+      assert.deepEqual(await cached(page, server.url), sizesOf(DAMAGED_SITE, 'sw.js'));
+      server.site = null;
+      await page.reload();
+      assert.equal(await damagedBox(page), 'JPEG data is cut short.');
+
+      // And back: the first build again.
+      server.site = SITE;
+      await page.goto(server.url);
+      await runs(page, SITE);
+      assert.equal(await programWorks(page), true);
+      server.site = null;
+      await page.reload();
+      assert.equal(await programWorks(page), true);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+});
