@@ -6,9 +6,9 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, afterEach, before, describe, test: nodeTest} = require('node:test');
+const {after, afterEach, before, describe} = require('node:test');
 const {decodePng} = require('./png');
-const {serve, launch, ranOut} = require('./session');
+const {serve, launch, test} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
@@ -33,23 +33,6 @@ function magicNumber(day, month, year) {
 let server;
 let session;
 let url;
-// The test in which a page stopped answering: the tests after it would each wait out their time on the same
-// fault, so they fail at once instead.
-let stuck;
-
-// Every test has a limit, and none starts once a page has stopped answering.
-function test(name, options, fn) {
-  if (typeof options === 'function') [options, fn] = [{}, options];
-  return nodeTest(name, {timeout: 90000, ...options}, async t => {
-    if (stuck) throw new Error(`not run: a page stopped answering in "${stuck}"`);
-    try {
-      await fn(t);
-    } catch (e) {
-      if (ranOut(e)) stuck = name;
-      throw e;
-    }
-  });
-}
 
 before(async () => {
   server = await serve(SITE);

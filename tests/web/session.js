@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const {test: nodeTest} = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {
@@ -43,6 +44,8 @@ function serve(site, transform) {
     response.writeHead(200, headers);
     response.end(body);
   });
+  // A server that a failed test left open does not keep the test process from ending.
+  server.unref();
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -61,6 +64,8 @@ function chromiumPath() {
 // steps take well under a second, and one that does not answer is hung.
 const PROTOCOL_TIMEOUT_MS = 30000;
 const CLOSE_TIMEOUT_MS = 10000;
+// The longest test takes a few seconds.
+const TEST_TIMEOUT_MS = 90000;
 
 // Whether an error says that a page did not answer in time.
 const ranOut = e => e instanceof puppeteer.TimeoutError || /timed out/.test(e?.message);
@@ -118,4 +123,22 @@ async function launch() {
   return {browser, newPage, closePages, close};
 }
 
-module.exports = {serve, launch, ranOut};
+// The test in which a page stopped answering: the tests after it would each wait out their time on the same
+// fault, so they fail at once instead.
+let stuck;
+
+// node:test's test, with a limit for each test, and none started once a page has stopped answering.
+function test(name, options, fn) {
+  if (typeof options === 'function') [options, fn] = [{}, options];
+  return nodeTest(name, {timeout: TEST_TIMEOUT_MS, ...options}, async t => {
+    if (stuck) throw new Error(`not run: a page stopped answering in "${stuck}"`);
+    try {
+      await fn(t);
+    } catch (e) {
+      if (ranOut(e)) stuck = name;
+      throw e;
+    }
+  });
+}
+
+module.exports = {serve, launch, test};
