@@ -13,6 +13,14 @@ namespace platform {
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// The messages the error report shows, the runtime's, the layer's and those of the libraries it reports,
+// are English.
+constexpr char16_t kReportLanguage[] = u"en";
+
+}  // namespace
+
 TApplication::TApplication(int argc, char** argv, const ApplicationDescription& description)
     : peer_(backend::CreateApplicationPeer(argc, argv)), icon_(description.Icon) {
     // Before any window exists: a desktop reads the name as each window is made.
@@ -74,14 +82,14 @@ void TApplication::HandleException(std::exception_ptr exception) {
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        ShowMessageBox({title_, u"Unknown exception.", TMsgDlgType::mtError, ActiveForm()});
+        ShowMessageBox({title_, u"Unknown exception.", TMsgDlgType::mtError, ActiveForm(), kReportLanguage});
     }
 }
 
 void TApplication::ShowException(const std::exception& exception) {
     const auto* own = dynamic_cast<const Exception*>(&exception);
     const std::u16string message = own != nullptr ? own->Message() : ToUtf16(exception.what());
-    ShowMessageBox({title_, ErrorReportText(message), TMsgDlgType::mtError, ActiveForm()});
+    ShowMessageBox({title_, ErrorReportText(message), TMsgDlgType::mtError, ActiveForm(), kReportLanguage});
 }
 
 }  // namespace platform

@@ -116,12 +116,15 @@ public:
     virtual void DecodePicture(std::function<Bitmap32()> decode) { SetPicture(decode()); }
 };
 
-// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex.
+// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex, FocusedByTab.
 class ComboBoxPeer : public ControlPeer {
 public:
     // The list's items; the list highlights none, and the field is empty.
     virtual void SetItems(std::span<const std::u16string> items) = 0;
     virtual void SetDropDownCount(std::int32_t rows) = 0;
+    // Whether the field is one for digits: an on-screen keyboard then offers them. It changes nothing of what
+    // may be typed, nor the field's text, caret or highlight.
+    virtual void SetNumericInput(bool numeric) = 0;
     // Shows `text` in the field; `itemIndex` is the item the list highlights, -1 for none. A text other than
     // the field's has the caret at its end, nothing highlighted; the field's own text keeps the caret and the
     // highlighted part where they were (the user's edits come back through here).

@@ -1,10 +1,23 @@
 #include "platform/forms/combobox.h"
 
+#include <algorithm>
+
 #include "platform/forms/backend.h"
 #include "platform/forms/form.h"
 #include "platform/forms/rules/completion.h"
 
 namespace platform {
+namespace {
+
+// A list of whole numbers alone (days, years): its field is one for digits.
+bool WholeNumbersOnly(const std::vector<std::u16string>& items) {
+    const auto number = [](const std::u16string& item) {
+        return !item.empty() && std::all_of(item.begin(), item.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    return !items.empty() && std::all_of(items.begin(), items.end(), number);
+}
+
+}  // namespace
 
 TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
     : TWinControl(parent, {d.Left, d.Top, d.Width, 0}, d.Font, d.TabOrder),
@@ -16,6 +29,7 @@ TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
     // The font before the items: a toolkit may measure every item again when the font changes.
     InitPeer();
     peer_->SetItems(items_);
+    peer_->SetNumericInput(WholeNumbersOnly(items_));
     peer_->SetState(-1, d.Text);
     SetAccessibleName(d.AccessibleName);
     FitHeight();
@@ -49,6 +63,8 @@ void TComboBox::TextEdited(std::u16string_view text) {
     itemIndex_ = found ? static_cast<std::int32_t>(*found) : -1;
     peer_->SetState(itemIndex_, text);
 }
+
+void TComboBox::FocusedByTab() { peer_->SetSelection(0, peer_->Text().size()); }
 
 void TComboBox::FontChanged() { FitHeight(); }
 

@@ -26,7 +26,8 @@ struct ComboBoxDescription {
 
 // An editable drop-down list that completes what is typed to the first item beginning with it.
 // The selected item always agrees with the field: it is the item whose text the field holds
-// (ignoring case), or none. Its height follows from its font.
+// (ignoring case), or none. Its height follows from its font. A list whose items are all whole numbers
+// asks for a keyboard of digits (a phone's, a touch keyboard); what may be typed stays the same.
 class TComboBox : public TWinControl {
 public:
     TComboBox(TForm& parent, const ComboBoxDescription& description);
@@ -47,6 +48,9 @@ public:
     bool CharacterTyped(std::u16string_view textBeforeSelection, std::u16string_view typed);
     // The user changed the field's text in any other way (typing without a match, deleting, pasting).
     void TextEdited(std::u16string_view text);
+    // The focus came to the field by Tab or Shift+Tab: its whole text is highlighted, so that typing
+    // replaces it, as in the edit fields of Windows and of Qt.
+    void FocusedByTab();
     // The user choosing an item from the list, or stepping to one with the arrow keys, is SetItemIndex.
 
     backend::ControlPeer& Peer() const override;

@@ -15,6 +15,9 @@ struct MessageBoxRequest {
     std::u16string Text;
     TMsgDlgType Type = TMsgDlgType::mtError;
     TForm* Owner = nullptr;  // the box stays in front of it; none: a box of its own
+    // The language of the text as a BCP 47 tag, for a screen reader's voice where the toolkit can say it
+    // (on the web); empty: the program's.
+    std::u16string Language;
 };
 
 // Shows a modal box with one OK button and returns once the user has dismissed it.

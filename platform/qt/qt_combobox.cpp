@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,14 @@ public:
     }
 
 protected:
+    // After Qt's own handling, so that the control's rule decides what the field shows.
+    void focusInEvent(QFocusEvent* event) override {
+        QComboBox::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+            comboBox_.FocusedByTab();
+        }
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == lineEdit() || watched == this) {
             if (event->type() == QEvent::KeyPress) {
@@ -70,6 +79,11 @@ public:
 
     void SetFont(const TFont& font) override {
         ApplyFont(*widget_, font, QPalette::Text);
+    }
+
+    // What an on-screen keyboard (an input method's) reads to offer digits first.
+    void SetNumericInput(bool numeric) override {
+        widget_->lineEdit()->setInputMethodHints(numeric ? Qt::ImhPreferNumbers : Qt::ImhNone);
     }
 
     void SetItems(std::span<const std::u16string> items) override {

@@ -67,7 +67,8 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int, char**) {
 void ShowNativeMessageBox(const MessageBoxRequest& request) {
     const emscripten::val owner =
         request.Owner != nullptr ? web::FormElement(request.Owner->Peer()) : emscripten::val::null();
-    web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner);
+    web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner,
+                           request.Language);
 }
 
 // JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the other

@@ -149,6 +149,7 @@ public:
                             emscripten::val(emscripten::typed_memory_view(ends.size(), ends.data())));
     }
     void SetDropDownCount(std::int32_t rows) override { element_.call<void>("setDropDownCount", rows); }
+    void SetNumericInput(bool numeric) override { element_.call<void>("setNumeric", numeric); }
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
         const ProgramChange change(*this);
         element_.call<void>("setState", itemIndex, std::u16string(text));
@@ -168,6 +169,7 @@ public:
         if (kind == WebEvent::Typed) return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
         if (kind == WebEvent::Edited) comboBox_.TextEdited(a.as<std::u16string>());
         if (kind == WebEvent::Chosen) comboBox_.SetItemIndex(a.as<std::int32_t>());
+        if (kind == WebEvent::FocusedByTab) comboBox_.FocusedByTab();
         return false;
     }
 

@@ -5,16 +5,17 @@ namespace platform::web {
 // The user actions the page reports, listed once: the enum below, and the object `Module.WebEvent` the
 // page's scripts read them from (web_support.cpp exports it). A name the page uses that is not here fails
 // the build (check-events.cmake) and, should one slip through, throws where the page uses it.
-#define PLATFORM_WEB_EVENTS(X)                                                                              \
-    X(Click)     /* a label or a button clicked */                                                         \
-    X(Close)     /* a window's close button, Alt+F4 */                                                     \
-    X(Moved)     /* a window dragged */                                                                    \
-    X(Activated) /* a window brought to the front */                                                       \
-    X(Resized)   /* a window's client area: width, height */                                               \
-    X(Decode)    /* a picture's turn to be decoded, once the window has painted */                         \
-    X(Typed)     /* a character typed into a field: the text before it, the character */                   \
-    X(Edited)    /* a field's text changed otherwise: the text */                                          \
-    X(Chosen)    /* a list's item chosen: its index */
+#define PLATFORM_WEB_EVENTS(X)                                                               \
+    X(Click)         /* a label or a button clicked */                                       \
+    X(Close)         /* a window's close button, Alt+F4; Escape in an owned one */           \
+    X(Moved)         /* a window dragged */                                                  \
+    X(Activated)     /* a window brought to the front */                                     \
+    X(Resized)       /* a window's client area: width, height */                             \
+    X(Decode)        /* a picture's turn to be decoded, once the window has painted */       \
+    X(Typed)         /* a character typed into a field: the text before it, the character */ \
+    X(Edited)        /* a field's text changed otherwise: the text */                        \
+    X(Chosen)        /* a list's item chosen: its index */                                   \
+    X(FocusedByTab)  /* the focus came to a control by Tab or Shift+Tab */
 
 enum class WebEvent {
 #define PLATFORM_WEB_EVENT_ENUMERATOR(name) name,

@@ -1,3 +1,4 @@
+#include <inputscope.h>
 #include <oleacc.h>
 
 #include "platform/forms/combobox.h"
@@ -54,6 +55,18 @@ public:
         rows_ = rows;
         SendMessageW(hwnd_, CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
         Place();
+    }
+
+    // What the touch keyboard reads to offer digits: the field's input scope. The text services
+    // (msctf.dll, which the import libraries lack) are asked only where they are already loaded, as
+    // Windows loads them for every program with a window: loading them here would slow the start.
+    void SetNumericInput(bool numeric) override {
+        using SetInputScopeFunction = HRESULT(WINAPI*)(HWND, InputScope);
+        const HMODULE services = GetModuleHandleW(L"msctf.dll");
+        if (services == nullptr) return;
+        const auto setInputScope = reinterpret_cast<SetInputScopeFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(services, "SetInputScope")));
+        if (setInputScope != nullptr) setInputScope(edit_, numeric ? IS_NUMBER : IS_DEFAULT);
     }
 
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
@@ -116,8 +129,7 @@ public:
         return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
     }
 
-    // Arriving by Tab, the whole text of the field is highlighted, ready to be typed over.
-    void FocusedByTab() override { SendMessageW(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
+    void FocusedByTab() override { comboBox_.FocusedByTab(); }
 
     // The notifications come while the combo box is still at work on the message that caused them;
     // the field is looked at once that message is done.

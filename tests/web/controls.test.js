@@ -50,3 +50,31 @@ describe('labels and buttons', () => {
     await page.done();
   });
 });
+
+describe('a window owned by another', () => {
+  test('takes the focus when shown; Escape closes its open list first, then hides it', async () => {
+    const page = await openTestPage(session, 'owned_page');
+    const state = () => page.evaluate(() => {
+      const e = document.activeElement;
+      const owned = [...document.querySelectorAll('.wf-window')].find(f => f.querySelector('.wf-caption').textContent === 'Owned');
+      const input = owned.querySelector('input');
+      return {focus: e.getAttribute('aria-label') || e.textContent, owned: !owned.hidden,
+        field: [input.value, input.selectionStart, input.selectionEnd], open: input.getAttribute('aria-expanded')};
+    });
+    assert.equal((await state()).focus, 'Открыть');
+    await page.keyboard.press('Space');
+    assert.deepEqual(await state(), {focus: 'Цвет', owned: true, field: ['Цвет', 4, 4], open: 'false'});
+    // The list is the window's only control: Tab comes back to it, its text highlighted, and typing replaces it.
+    await page.keyboard.press('Tab');
+    assert.deepEqual((await state()).field, ['Цвет', 0, 4]);
+    await page.keyboard.type('з');
+    await page.keyboard.press('F4');
+    assert.deepEqual(await state(), {focus: 'Цвет', owned: true, field: ['Зелёный', 1, 7], open: 'true'});
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await state(), {focus: 'Цвет', owned: true, field: ['Зелёный', 1, 7], open: 'false'});
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await state(), {focus: 'Открыть', owned: false, field: ['Зелёный', 1, 7], open: 'false'});
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+});

@@ -1,11 +1,13 @@
-// A test page of its own for a control: one of the small programs of tests/web/pages, built into PAGES by
-// scripts/build-web, served with the site's styles and fonts and opened in the session's Chromium.
+// Pages opened in the session's Chromium: the program's own, and the test page of a control, one of the
+// small programs of tests/web/pages built into PAGES by scripts/build-web, served with the site's styles
+// and fonts.
 'use strict';
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {serve} = require('./session');
+const {after, before} = require('node:test');
+const {launch, serve} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const PAGES = path.resolve(process.env.PAGES || path.join(__dirname, '../../build-web/app/tests/web/pages'));
@@ -47,4 +49,35 @@ async function openTestPage(session, name, viewport = {width: 800, height: 600})
   return page;
 }
 
-module.exports = {openTestPage};
+// For the tests of one file: the program's site served on 127.0.0.1 and a Chromium of its own, from the
+// first test to the last, with the browser's `permissions` granted to the site.
+function programSession(permissions = []) {
+  const program = {};
+  before(async () => {
+    program.server = await serve(SITE);
+    program.url = `http://127.0.0.1:${program.server.address().port}/`;
+    program.session = await launch();
+    if (permissions.length) {
+      await program.session.browser.defaultBrowserContext().overridePermissions(program.url, permissions);
+    }
+  });
+  after(async () => {
+    await program.session?.close();
+    program.server?.close();
+  });
+  return program;
+}
+
+// Opens the program's page of a programSession once its main window and picture are shown.
+async function openProgram({session, url}, viewport = {width: 1024, height: 700}) {
+  const page = await session.browser.newPage();
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
+  return page;
+}
+
+module.exports = {openProgram, openTestPage, programSession};

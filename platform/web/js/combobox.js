@@ -111,6 +111,12 @@ class WebComboBox extends WebControl {
     this.list.appendChild(rows);
   }
 
+  // A phone shows its keyboard of digits for the field.
+  setNumeric(numeric) {
+    if (numeric) this.input.inputMode = 'numeric';
+    else this.input.removeAttribute('inputmode');
+  }
+
   setDropDownCount(rows) {
     this.rows = rows;
     this.layoutList();

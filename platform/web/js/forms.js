@@ -179,8 +179,8 @@ class WebForms {
     for (const f of this.forms) f.showIcon();
   }
 
-  messageBox(caption, text, isError, ownerForm) {
-    showMessageBox(this, caption, text, isError, ownerForm);
+  messageBox(caption, text, isError, ownerForm, language) {
+    showMessageBox(this, caption, text, isError, ownerForm, language);
   }
 
   // The main window closed: the program has ended. The page says so and offers to start it again.
@@ -204,6 +204,13 @@ class WebForms {
   }
 }
 
+// Moves a window's frame to (x, y), or as near as keeps its title bar within reach.
+function moveWithinReach(forms, frame, x, y) {
+  const [, , dw, dh] = forms.desktopBounds();
+  frame.style.left = `${Math.min(dw - 40, Math.max(40 - frame.offsetWidth, x))}px`;
+  frame.style.top = `${Math.min(dh - TITLE_HEIGHT, Math.max(0, y))}px`;
+}
+
 function makeDraggable(forms, handle, frame, moved, canDrag) {
   handle.addEventListener('pointerdown', e => {
     if (e.button !== 0 || e.target.closest('.wf-titlebutton') || (canDrag && !canDrag())) return;
@@ -213,14 +220,8 @@ function makeDraggable(forms, handle, frame, moved, canDrag) {
     const left = parseFloat(frame.style.left) || 0;
     const top = parseFloat(frame.style.top) || 0;
     handle.setPointerCapture(e.pointerId);
-    const move = ev => {
-      const [, , dw, dh] = forms.desktopBounds();
-      // The title bar stays within reach.
-      const x = Math.min(dw - 40, Math.max(40 - frame.offsetWidth, Math.round(left + (ev.clientX - startX) / forms.scale)));
-      const y = Math.min(dh - TITLE_HEIGHT, Math.max(0, Math.round(top + (ev.clientY - startY) / forms.scale)));
-      frame.style.left = `${x}px`;
-      frame.style.top = `${y}px`;
-    };
+    const move = ev => moveWithinReach(forms, frame, Math.round(left + (ev.clientX - startX) / forms.scale),
+      Math.round(top + (ev.clientY - startY) / forms.scale));
     const up = () => {
       handle.removeEventListener('pointermove', move);
       handle.removeEventListener('pointerup', up);

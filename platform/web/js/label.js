@@ -14,6 +14,11 @@ class WebLabel extends WebControl {
     s.textAlign = ['left', 'center', 'right'][alignment];
     s.justifyContent = ['flex-start', 'center', 'flex-end'][layout];
     s.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
+    // Text that wraps is a message (the result): it can be selected and copied, as a page's text can, and
+    // describes its window, so that a screen reader reads it when the window itself takes the focus.
+    this.element.classList.toggle('wf-message', wordWrap);
+    if (!this.text.id) this.text.id = uniqueId('wf-message');
+    this.form.describedBy(this.text.id, wordWrap);
   }
 
   setAccessibleName(name) {

@@ -1,6 +1,7 @@
 // The message box: modal over every window, with the stop (or information) icon, the text and one OK
 // button. Focus stays in it until it is answered; then it goes back to the window that owns it.
-function showMessageBox(forms, caption, text, isError, ownerForm) {
+// `language`: the text's, when it is not the page's (the error report's is English).
+function showMessageBox(forms, caption, text, isError, ownerForm, language) {
   const overlay = el('div', 'wf-modal-overlay', forms.desktop);
   const box = el('div', 'wf-window wf-active wf-msgbox', overlay);
   const captionId = uniqueId('wf-caption');
@@ -22,6 +23,7 @@ function showMessageBox(forms, caption, text, isError, ownerForm) {
   const textEl = el('div', 'wf-msgbox-text', body);
   textEl.id = textId;
   textEl.textContent = text;
+  if (language) textEl.lang = language;
   const buttons = el('div', 'wf-msgbox-buttons', box);
   const ok = el('button', 'wf-button wf-msgbox-ok', buttons);
   ok.textContent = 'OK';

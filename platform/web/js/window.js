@@ -1,4 +1,7 @@
 // A top-level window: a frame with its title bar and client area, in which the controls are placed.
+
+// The text of a message: a label that wraps its words and does not act on a click (label.js).
+const SELECTABLE_TEXT = '.wf-message:not([role]) > .wf-label-text';
 class WebForm {
   constructor(forms, target, owner) {
     this.forms = forms;
@@ -43,15 +46,18 @@ class WebForm {
     });
     this.makeResizable();
     frame.addEventListener('pointerdown', e => {
-      // A press on the picture or a label leaves the focus in its control, as on the desktop.
+      // A press on the picture or a label leaves the focus in its control, as on the desktop; one on a
+      // message's text selects in it, as on a web page.
       const onControl = e.target.closest('input, button:not(.wf-titlebutton)');
-      if (!onControl && this.frame.contains(document.activeElement) && document.activeElement !== this.frame) {
+      const onText = e.target.closest(SELECTABLE_TEXT);
+      if (!onControl && !onText && this.frame.contains(document.activeElement) &&
+          document.activeElement !== this.frame) {
         e.preventDefault();
       }
       if (forms.active !== this) {
         forms.activate(this, false);
         // A click on the frame or an empty part of the window puts the focus back where it was.
-        if (!e.target.closest('input, button:not(.wf-titlebutton)')) {
+        if (!onControl && !onText) {
           e.preventDefault();
           this.restoreFocus();
         }
@@ -72,14 +78,45 @@ class WebForm {
         forms.dispatch(target, WebEvent.Close);
         return;
       }
+      // Escape closes a window another owns (the result window hides), as a web page's dialog closes; a key
+      // a control kept for itself (Escape closing an open list) goes no further.
+      if (e.key === 'Escape' && this.owner && !e.defaultPrevented && !e.altKey && !e.ctrlKey && !e.metaKey &&
+          !e.shiftKey) {
+        e.preventDefault();
+        forms.dispatch(target, WebEvent.Close);
+        return;
+      }
+      // Ctrl+A with no control focused selects the window's messages, for Ctrl+C to copy (by the key's
+      // place: a Russian layout gives "ф").
+      if (e.code === 'KeyA' && (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey &&
+          document.activeElement === this.frame) {
+        const texts = this.client.querySelectorAll(SELECTABLE_TEXT);
+        if (texts.length) {
+          e.preventDefault();
+          const range = document.createRange();
+          range.setStartBefore(texts[0]);
+          range.setEndAfter(texts[texts.length - 1]);
+          getSelection().removeAllRanges();
+          getSelection().addRange(range);
+        }
+        return;
+      }
+      // The window menu, for what the title bar does with the pointer: Alt+Space as on Windows, or Alt+-, as
+      // for a window inside another there, which browsers leave to the page.
+      if ((e.code === 'Space' || e.code === 'Minus') && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey) {
+        e.preventDefault();
+        openWindowMenu(this);
+        return;
+      }
       if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
       e.preventDefault();
-      const order = this.tabOrder.map(c => c.focusElement).filter(f => !f.closest('[hidden]'));
+      const order = this.tabOrder.filter(c => !c.focusElement.closest('[hidden]'));
       if (!order.length) return;
-      const at = order.indexOf(document.activeElement);
+      const at = order.findIndex(c => c.focusElement === document.activeElement);
       const step = e.shiftKey ? -1 : 1;
       const next = at < 0 ? (e.shiftKey ? order.length - 1 : 0) : (at + step + order.length) % order.length;
-      order[next].focus();
+      order[next].focusElement.focus();
+      order[next].focusedByTab();
     });
   }
 
@@ -102,12 +139,8 @@ class WebForm {
       const w = this.clientWidth;
       const h = this.clientHeight;
       this.grip.setPointerCapture(e.pointerId);
-      const move = ev => {
-        const nw = Math.max(120, Math.round(w + (ev.clientX - startX) / this.forms.scale));
-        const nh = Math.max(0, Math.round(h + (ev.clientY - startY) / this.forms.scale));
-        this.setClientSize(nw, nh);
-        this.forms.dispatch(this.target, WebEvent.Resized, nw, nh);
-      };
+      const move = ev => this.resizeTo(Math.round(w + (ev.clientX - startX) / this.forms.scale),
+        Math.round(h + (ev.clientY - startY) / this.forms.scale));
       const up = () => {
         this.grip.removeEventListener('pointermove', move);
         this.grip.removeEventListener('pointerup', up);
@@ -115,6 +148,14 @@ class WebForm {
       this.grip.addEventListener('pointermove', move);
       this.grip.addEventListener('pointerup', up);
     });
+  }
+
+  // The user's new size of the client area, no narrower than the title bar needs.
+  resizeTo(width, height) {
+    const w = Math.max(120, width);
+    const h = Math.max(0, height);
+    this.setClientSize(w, h);
+    this.forms.dispatch(this.target, WebEvent.Resized, w, h);
   }
 
   // The width the viewport must fit: a maximised window counts at its normal size.
@@ -153,6 +194,14 @@ class WebForm {
   showIcon() {
     const url = this.ownIcon || this.forms.appIconUrl;
     if (url) this.icon.src = url;
+  }
+
+  // Adds the element `id` to what describes the window (`on`), or takes it away.
+  describedBy(id, on) {
+    const ids = (this.frame.getAttribute('aria-describedby') || '').split(' ').filter(i => i && i !== id);
+    if (on) ids.push(id);
+    if (ids.length) this.frame.setAttribute('aria-describedby', ids.join(' '));
+    else this.frame.removeAttribute('aria-describedby');
   }
 
   setTabOrder(controls) {

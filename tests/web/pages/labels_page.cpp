@@ -1,9 +1,9 @@
 // A test page: an auto-sized label whose caption the two buttons change; the buttons' tab order is the
 // reverse of the order they are made in.
-#include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
+#include "tests/web/pages/test_page.h"
 
 using namespace platform;
 
@@ -38,10 +38,4 @@ TLabelsForm* LabelsForm = nullptr;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(LabelsForm);
-    Application->Run();
-    return Application->ExitCode();
-}
+int main(int argc, char** argv) { return RunTestPage(argc, argv, LabelsForm); }
