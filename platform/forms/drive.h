@@ -2,6 +2,7 @@
 
 // Drives the real widgets as a user would, for tests; no toolkit type leaks out of here.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ TRect ShownBounds(TControl& control);
 std::int32_t ShownFontHeight(TControl& control);
 std::u16string ShownFontFamily(TControl& control);
 std::int32_t OpenListRows(TControl& control);
+// The form's client area as the toolkit shows it, in the same pixels as ShownBounds.
+TPoint ShownClientSize(TForm& form);
+// Device pixels to one pixel of those readings: 1 where the toolkit reads in device pixels (Win32), its
+// scale factor where it reads in logical ones (Qt).
+double DevicePixelRatio(TForm& form);
+// The form's window is moved to a monitor of `dpi` dots per inch, as the system tells a window of it; gives the
+// window rectangle the system suggests with it. None where the toolkit follows the monitors' densities itself.
+std::optional<TRect> MoveToDpi(TForm& form, int dpi);
 // Whether the window system keeps `form` in front of `owner`, with no taskbar button of its own (a transient
 // window on X11, an owned window on Windows). Both must have been shown.
 bool IsOwnedBy(TForm& form, TForm& owner);

@@ -209,6 +209,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (image_.isNull()) return;
         QPainter painter(this);
+        // Scaled with the screen, smoothed; at a scale of 1 drawn pixel for pixel all the same.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(0, 0, image_);
     }
 

@@ -91,6 +91,16 @@ std::u16string ShownFontFamily(TControl& control) { return qt::FromQString(Shown
 
 std::int32_t OpenListRows(TControl& control) { return PeerOf(control).OpenListRows(); }
 
+TPoint ShownClientSize(TForm& form) {
+    const QSize size = WidgetOf(form)->size();
+    return {size.width(), size.height()};
+}
+
+double DevicePixelRatio(TForm& form) { return WidgetOf(form)->devicePixelRatioF(); }
+
+// Qt lays a window out again at each screen's scale on its own.
+std::optional<TRect> MoveToDpi(TForm&, int) { return std::nullopt; }
+
 bool IsOwnedBy(TForm& form, TForm& owner) {
     const QWindow* window = WidgetOf(form)->windowHandle();
     return window != nullptr && window->transientParent() != nullptr &&

@@ -40,6 +40,7 @@ public:
 
     void SetFont(const TFont& font) override {
         ControlPeerOf::SetFont(font);
+        FitField();
         Place();
     }
 
@@ -109,10 +110,11 @@ public:
         return end - start;
     }
 
+    // The box's height as the control shows it, in pixels at 96 dpi like the form's sizes.
     std::int32_t Height() const override {
         RECT rect{};
         GetWindowRect(hwnd_, &rect);
-        return rect.bottom - rect.top;
+        return Unscale(rect.bottom - rect.top, form_.Dpi());
     }
 
     HWND KeyTarget() const override { return edit_; }
@@ -136,6 +138,34 @@ public:
     void Command(WORD) override {}
 
 private:
+    // At 96 dpi the control sizes its field from the font: the font's line, a pixel of margin above and
+    // below it, and the 3-pixel sunken frame (37 px for Tahoma 24). At another density the field is set
+    // so that the box is that height scaled: the control would size the field from the scaled font but
+    // keep margins and frame of the system's density (Wine's stay as at 96 dpi), a box too low for its line.
+    void FitField() {
+        const UINT dpi = form_.Dpi();
+        if (dpi == kDesignDpi) return;
+        const Font design(description_, kDesignDpi);
+        const HDC dc = GetDC(hwnd_);
+        const HGDIOBJ previous = SelectObject(dc, design.Handle());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd_, dc);
+        const int wanted = Scale(metrics.tmHeight + 2 * (1 + 3), dpi);
+        // The field's height given and the one read back differ by a margin of the control's own (Wine's by
+        // 2): a second step corrects the first by what it finds.
+        auto field = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        for (int step = 0; step < 2; ++step) {
+            RECT rect{};
+            GetWindowRect(hwnd_, &rect);
+            const int closed = rect.bottom - rect.top;
+            if (closed == wanted) return;
+            field += wanted - closed;
+            SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        }
+    }
+
     // The window's height given to a drop-down combo box is that of the field and the open list together;
     // the field's own height follows from the font. Nothing is placed before the bounds are given, nor
     // placed again where it stands: each move also lays out the hidden list, a top-level window, which
@@ -144,13 +174,15 @@ private:
         if (!boundsGiven_) return;
         const auto field = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         const auto item = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0));
-        const int frame = 2 * GetSystemMetrics(SM_CYEDGE) + 2;
-        const int listHeight = rows_ * item + 2;
-        const int height = std::max(bounds_.Height, field + frame) + listHeight;
-        const RECT wanted{bounds_.Left, bounds_.Top, bounds_.Left + bounds_.Width, bounds_.Top + height};
+        const UINT dpi = form_.Dpi();
+        const int frame = 2 * SystemMetricForDpi(SM_CYEDGE, dpi) + Scale(2, dpi);
+        const int listHeight = rows_ * item + Scale(2, dpi);
+        const TRect shown = Scale(bounds_, dpi);
+        const int height = std::max(shown.Height, field + frame) + listHeight;
+        const RECT wanted{shown.Left, shown.Top, shown.Left + shown.Width, shown.Top + height};
         if (EqualRect(&wanted, &placed_) != FALSE) return;
         placed_ = wanted;
-        SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, shown.Left, shown.Top, shown.Width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // Messages that can change neither the field's text nor the list's selection. They are most of what
@@ -296,7 +328,6 @@ private:
     TComboBox& comboBox_;
     HWND edit_ = nullptr;
     HWND list_ = nullptr;
-    TRect bounds_;
     bool boundsGiven_ = false;
     RECT placed_{};
     std::int32_t rows_ = 8;

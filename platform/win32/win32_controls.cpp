@@ -18,9 +18,16 @@ public:
     Win32LabelPeer(TLabel& label, FormWindow& form) : GraphicPeerOf(form), label_(label) {}
 
     void SetFont(const TFont& font) override {
-        font_ = Font(font);
+        description_ = font;
+        font_ = Font(font, form_.Dpi());
         Changed();
     }
+    void DpiChanged() override {
+        font_ = Font(description_, form_.Dpi());
+        GraphicPeerOf::DpiChanged();
+    }
+    // The font it is painted in, for the WM_CTLCOLOR* of no window and for the test driver.
+    const Font* ControlFont() const override { return &font_; }
     void SetCaption(std::u16string_view caption) override {
         caption_ = caption;
         Changed();
@@ -40,7 +47,9 @@ public:
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, previous);
         ReleaseDC(nullptr, dc);
-        return {rect.right - rect.left, rect.bottom - rect.top};
+        // Measured at the form's density, given at 96 dpi like every size of the form.
+        const UINT dpi = form_.Dpi();
+        return {Unscale(rect.right - rect.left, dpi), Unscale(rect.bottom - rect.top, dpi)};
     }
 
     void Paint(HDC dc) const override {
@@ -82,6 +91,7 @@ private:
     TLabel& label_;
     std::u16string caption_;
     std::u16string accessibleName_;
+    TFont description_;
     Font font_;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     TTextLayout layout_ = TTextLayout::tlTop;
@@ -124,50 +134,93 @@ private:
     TButton& button_;
 };
 
-// The picture as a device-independent bitmap, drawn at its natural size from the control's top-left corner.
+// The picture as a device-independent bitmap, drawn from the control's top-left corner at its natural size
+// at 96 dpi: pixel for pixel there, and at any other density scaled once, smoothed, when first painted.
 class Win32ImagePeer final : public GraphicPeerOf<backend::ImagePeer> {
 public:
     explicit Win32ImagePeer(FormWindow& form) : GraphicPeerOf(form) {}
     ~Win32ImagePeer() override {
+        DropScaled();
         if (bitmap_ != nullptr) DeleteObject(bitmap_);
     }
 
     void SetFont(const TFont&) override {}
 
     void SetPicture(Bitmap32 picture) override {
+        DropScaled();
         if (bitmap_ != nullptr) DeleteObject(bitmap_);
-        bitmap_ = nullptr;
         width_ = picture.Width;
         height_ = picture.Height;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = picture.Width;
-        info.bmiHeader.biHeight = -picture.Height;  // top-down rows, as decoded
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap_ = NewBitmap(width_, height_, bits);
         if (bitmap_ != nullptr && bits != nullptr) {
             std::memcpy(bits, picture.Pixels.data(), picture.Pixels.size() * sizeof(std::uint32_t));
         }
         Changed();
     }
 
+    void DpiChanged() override {
+        DropScaled();
+        GraphicPeerOf::DpiChanged();
+    }
+
     bool Underlay() const override { return true; }
 
     void Paint(HDC dc) const override {
-        if (bitmap_ == nullptr) return;
+        const UINT dpi = form_.Dpi();
+        const HBITMAP shown = dpi == kDesignDpi ? bitmap_ : ScaledBitmap(dpi);
+        if (shown == nullptr) return;
         const HDC source = CreateCompatibleDC(dc);
-        const HGDIOBJ previous = SelectObject(source, bitmap_);
-        BitBlt(dc, bounds_.Left, bounds_.Top, std::min(width_, bounds_.Width), std::min(height_, bounds_.Height),
-               source, 0, 0, SRCCOPY);
+        const HGDIOBJ previous = SelectObject(source, shown);
+        BitBlt(dc, bounds_.Left, bounds_.Top, std::min(Scale(width_, dpi), bounds_.Width),
+               std::min(Scale(height_, dpi), bounds_.Height), source, 0, 0, SRCCOPY);
         SelectObject(source, previous);
         DeleteDC(source);
     }
 
 private:
+    static HBITMAP NewBitmap(std::int32_t width, std::int32_t height, void*& bits) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows, as decoded
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    }
+
+    // HALFTONE averages the source pixels under each target pixel: smooth, where COLORONCOLOR would
+    // repeat or drop whole rows and columns.
+    HBITMAP ScaledBitmap(UINT dpi) const {
+        if (scaled_ != nullptr || bitmap_ == nullptr) return scaled_;
+        const int width = Scale(width_, dpi);
+        const int height = Scale(height_, dpi);
+        void* bits = nullptr;
+        scaled_ = NewBitmap(width, height, bits);
+        if (scaled_ == nullptr) return nullptr;
+        const HDC source = CreateCompatibleDC(nullptr);
+        const HDC target = CreateCompatibleDC(nullptr);
+        const HGDIOBJ previousSource = SelectObject(source, bitmap_);
+        const HGDIOBJ previousTarget = SelectObject(target, scaled_);
+        SetStretchBltMode(target, HALFTONE);
+        SetBrushOrgEx(target, 0, 0, nullptr);
+        StretchBlt(target, 0, 0, width, height, source, 0, 0, width_, height_, SRCCOPY);
+        SelectObject(target, previousTarget);
+        SelectObject(source, previousSource);
+        DeleteDC(target);
+        DeleteDC(source);
+        return scaled_;
+    }
+
+    void DropScaled() {
+        if (scaled_ != nullptr) DeleteObject(scaled_);
+        scaled_ = nullptr;
+    }
+
     HBITMAP bitmap_ = nullptr;
+    // The picture at the form's density, made when first painted there.
+    mutable HBITMAP scaled_ = nullptr;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
+#include "platform/win32/win32_form.h"
 #include "platform/win32/win32_support.h"
 
 namespace platform::drive {
@@ -58,12 +59,16 @@ void ProcessEvents() { win32::ProcessPending(); }
 
 void Click(TControl& control) { Click(control, {control.Width() / 2, control.Height() / 2}); }
 
+// The point is in the control's pixels at 96 dpi, as its description gives them; the window's are at its density.
 void Click(TControl& control, TPoint point) {
     HWND target = win32::WindowOf(control.Peer());
+    const UINT dpi = win32::FormWindowFromHandle(FormWindow(control.Parent()))->Dpi();
+    point = {win32::Scale(point.X, dpi), win32::Scale(point.Y, dpi)};
     if (target == nullptr) {
         // A control the form paints: the form receives the mouse.
         target = FormWindow(control.Parent());
-        point = {point.X + control.Left(), point.Y + control.Top()};
+        const TRect shown = ShownBounds(control);
+        point = {point.X + shown.Left, point.Y + shown.Top};
     }
     PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, PointData(point.X, point.Y));
     PostMessageW(target, WM_LBUTTONUP, 0, PointData(point.X, point.Y));
@@ -146,11 +151,19 @@ TRect ShownBounds(TControl& control) {
 namespace {
 
 // Reads the font a control draws its text in, selected into a device context of the control's window.
+// A control the form paints: the font the form paints it in, in a device context of the form.
 template <typename Read>
 auto WithShownFont(TControl& control, Read read) -> decltype(read(HDC{})) {
-    const HWND window = win32::WindowOf(control.Peer());
+    HWND window = win32::WindowOf(control.Peer());
+    HFONT font = nullptr;
+    if (window != nullptr) {
+        font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    } else if (const auto* peer = dynamic_cast<const win32::Win32ControlPeer*>(&control.Peer());
+               peer != nullptr && peer->ControlFont() != nullptr) {
+        window = FormWindow(control.Parent());
+        font = peer->ControlFont()->Handle();
+    }
     if (window == nullptr) return {};
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     const HDC dc = GetDC(window);
     const HGDIOBJ previous = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     auto result = read(dc);
@@ -179,6 +192,32 @@ std::u16string ShownFontFamily(TControl& control) {
 }
 
 std::int32_t OpenListRows(TControl& control) { return PeerOf(control).OpenListRows(); }
+
+TPoint ShownClientSize(TForm& form) {
+    RECT client{};
+    GetClientRect(FormWindow(form), &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+double DevicePixelRatio(TForm&) { return 1.0; }
+
+// What Windows suggests to a window dragged onto a monitor of another density: its client area scaled by
+// the ratio of the two, with the frame of the new density, and its top-left corner where it is.
+std::optional<TRect> MoveToDpi(TForm& form, int dpi) {
+    const HWND window = FormWindow(form);
+    const int from = static_cast<int>(win32::FormWindowFromHandle(window)->Dpi());
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT suggested{0, 0, MulDiv(client.right, dpi, from), MulDiv(client.bottom, dpi, from)};
+    win32::AdjustWindowRectForDpi(suggested, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                                  static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+    OffsetRect(&suggested, frame.left - suggested.left, frame.top - suggested.top);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ProcessEvents();
+    return TRect{suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top};
+}
 
 bool IsOwnedBy(TForm& form, TForm& owner) { return GetWindow(FormWindow(form), GW_OWNER) == FormWindow(owner); }
 
@@ -300,7 +339,8 @@ Accessible AccessibleOf(TControl& control) {
     const HWND form = FormWindow(control.Parent());
     const ComPtr<IAccessible> parent = ClientObject(form);
     if (!parent) return {};
-    POINT centre{control.Left() + control.Width() / 2, control.Top() + control.Height() / 2};
+    const TRect shown = ShownBounds(control);
+    POINT centre{shown.Left + shown.Width / 2, shown.Top + shown.Height / 2};
     ClientToScreen(form, &centre);
     VARIANT found;
     VariantInit(&found);

@@ -40,6 +40,8 @@ Win32FormPeer::Win32FormPeer(TForm& form, backend::FormPeer* owner) : form_(form
     // The window system places it; its size is the form's, set right after.
     CreateWindowExW(owned_ ? 0 : WS_EX_APPWINDOW, kFormClass, L"", Style(), CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
                     ownerWindow, nullptr, GetModuleHandleW(nullptr), this);
+    // The density of the monitor it was made on; WM_DPICHANGED tells of any other.
+    dpi_ = DpiOfWindow(hwnd_);
     if (HICON big = ApplicationIcon(false)) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     if (HICON small = ApplicationIcon(true)) {
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
@@ -67,11 +69,29 @@ void Win32FormPeer::SetClientSize(std::int32_t width, std::int32_t height) {
     sized_ = true;
     clientWidth_ = width;
     clientHeight_ = height;
-    RECT rect{0, 0, width, height};
-    AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    ApplyClientSize();
+}
+
+void Win32FormPeer::ApplyClientSize() {
+    RECT rect{0, 0, Scale(clientWidth_, dpi_), Scale(clientHeight_, dpi_)};
+    AdjustWindowRectForDpi(rect, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                           static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moved to a monitor of another density: every control at the new one, then the window takes the place
+// and size the system suggests, which keeps it under the pointer while it is dragged across.
+void Win32FormPeer::DpiChanged(UINT dpi, const RECT& suggested) {
+    if (dpi == 0) return;
+    dpi_ = dpi;
+    for (GraphicPeer* graphic : graphics_) graphic->DpiChanged();
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Win32ControlPeer* control = ControlPeerOfWindow(child)) control->DpiChanged();
+    }
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void Win32FormPeer::SetColor(TColor color) {
@@ -87,7 +107,7 @@ void Win32FormPeer::SetBorderStyle(TBorderStyle style) {
     SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(Style() | visible));
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (clientWidth_ > 0 || clientHeight_ > 0) SetClientSize(clientWidth_, clientHeight_);
+    if (clientWidth_ > 0 || clientHeight_ > 0) ApplyClientSize();
 }
 
 void Win32FormPeer::SetIcon(std::u16string_view resourceName) {
@@ -267,9 +287,12 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             // Until the form has given its size, the sizes the window passes through are none of its own.
             if (sized_ && wParam != SIZE_MINIMIZED) {
-                form_.ClientResized(LOWORD(lParam), HIWORD(lParam));
+                form_.ClientResized(Unscale(LOWORD(lParam), dpi_), Unscale(HIWORD(lParam), dpi_));
                 form_.FrameChanged();
             }
+            return 0;
+        case WM_DPICHANGED:
+            DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_MOVE:
             form_.FrameChanged();

@@ -39,6 +39,7 @@ public:
 
     // FormWindow
     HWND Handle() const override { return hwnd_; }
+    UINT Dpi() const override { return dpi_; }
     void AddGraphic(GraphicPeer& graphic) override;
     void RemoveGraphic(GraphicPeer& graphic) override;
     void Invalidate(const TRect& area) override;
@@ -62,6 +63,8 @@ private:
     void FocusControl(HWND control);
     HWND FirstInTabOrder() const;
     DWORD Style() const;
+    void ApplyClientSize();
+    void DpiChanged(UINT dpi, const RECT& suggested);
 
     TForm& form_;
     HWND hwnd_ = nullptr;
@@ -71,6 +74,8 @@ private:
     // The virtual screen, as last read (Desktop).
     mutable bool desktopKnown_ = false;
     mutable TRect desktop_{};
+    UINT dpi_ = kDesignDpi;
+    // At 96 dpi, as the form gave it.
     std::int32_t clientWidth_ = 0;
     std::int32_t clientHeight_ = 0;
     COLORREF color_ = 0;

@@ -161,10 +161,54 @@ COLORREF ToColorRef(TColor color) {
     return GetSysColor(COLOR_WINDOWTEXT);
 }
 
-Font::Font(const TFont& font) : color_(ToColorRef(font.Color)) {
+namespace {
+
+// A function of user32 that older systems lack; null there.
+template <typename Function>
+Function User32Function(const char* name) {
+    static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+                             : nullptr;
+}
+
+}  // namespace
+
+UINT SystemDpi() {
+    static const UINT dpi = [] {
+        const HDC screen = GetDC(nullptr);
+        const int pixels = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+        if (screen != nullptr) ReleaseDC(nullptr, screen);
+        return pixels > 0 ? static_cast<UINT>(pixels) : kDesignDpi;
+    }();
+    return dpi;
+}
+
+UINT DpiOfWindow(HWND hwnd) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    const UINT dpi = getDpiForWindow != nullptr && hwnd != nullptr ? getDpiForWindow(hwnd) : 0;
+    return dpi != 0 ? dpi : SystemDpi();
+}
+
+void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
+    using AdjustFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust = User32Function<AdjustFunction>("AdjustWindowRectExForDpi");
+    if (adjust == nullptr || adjust(&rect, style, FALSE, exStyle, dpi) == FALSE) {
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    }
+}
+
+int SystemMetricForDpi(int index, UINT dpi) {
+    using MetricFunction = int(WINAPI*)(int, UINT);
+    static const auto metric = User32Function<MetricFunction>("GetSystemMetricsForDpi");
+    // Without it the system's metrics are at the system's density, which is then every window's.
+    return metric != nullptr ? metric(index, dpi) : GetSystemMetrics(index);
+}
+
+Font::Font(const TFont& font, UINT dpi) : color_(ToColorRef(font.Color)) {
     LOGFONTW logFont{};
     // A negative height asks for the character height, not the cell height.
-    logFont.lfHeight = -font.Height;
+    logFont.lfHeight = -Scale(font.Height, dpi);
     logFont.lfWeight = (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
     logFont.lfItalic = (font.Style & fsItalic) != 0 ? TRUE : FALSE;
     logFont.lfUnderline = (font.Style & fsUnderline) != 0 ? TRUE : FALSE;

@@ -23,6 +23,21 @@ std::u16string WindowText(HWND hwnd);
 
 COLORREF ToColorRef(TColor color);
 
+// Densities. The forms' descriptions are in pixels at 96 dpi; a window shows them at its own density,
+// each value times dpi / 96, rounded as Windows rounds (MulDiv). The functions of Windows 10 for this are
+// looked up at run time: older systems (and Wine 8) lack some, and then the system's density serves.
+constexpr UINT kDesignDpi = 96;
+inline int Scale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), static_cast<int>(kDesignDpi)); }
+inline int Unscale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(kDesignDpi), static_cast<int>(dpi)); }
+inline TRect Scale(const TRect& r, UINT dpi) {
+    return {Scale(r.Left, dpi), Scale(r.Top, dpi), Scale(r.Width, dpi), Scale(r.Height, dpi)};
+}
+UINT SystemDpi();
+UINT DpiOfWindow(HWND hwnd);
+// The window rectangle around a client rectangle, with the frame of that density.
+void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
+int SystemMetricForDpi(int index, UINT dpi);
+
 // Subclassing with the signature of comctl32's SetWindowSubclass, DefSubclassProc and RemoveWindowSubclass,
 // its chains kept in this process: comctl32 finds a window's chain with GetProp on every message, which
 // Wine answers from its server, a round trip for each message to each subclassed control (a fifth of the
@@ -35,7 +50,8 @@ LRESULT CallNextSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 class Font {
 public:
     Font() = default;
-    explicit Font(const TFont& font);
+    // The font's height is in pixels at 96 dpi; `dpi` is the density it is drawn at.
+    explicit Font(const TFont& font, UINT dpi = kDesignDpi);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -76,6 +92,8 @@ public:
     virtual void FocusedByTab() {}
     // The text colour for WM_CTLCOLOR*; none: the system's.
     virtual const Font* ControlFont() const { return nullptr; }
+    // The form's density has changed: bounds and font again, at the new one.
+    virtual void DpiChanged() {}
 };
 
 // A control without a window of its own (a label, a picture), drawn by its form in the form's paint.
@@ -92,6 +110,7 @@ public:
     virtual bool Announced() const { return false; }
     virtual std::u16string AccessibleName() const { return {}; }
     virtual bool Pressable() const { return false; }
+    // Where the form paints it, in the form's pixels.
     const TRect& Bounds() const { return bounds_; }
     bool Shown() const { return visible_; }
 
@@ -105,6 +124,8 @@ class FormWindow {
 public:
     virtual ~FormWindow() = default;
     virtual HWND Handle() const = 0;
+    // The density the form is shown at.
+    virtual UINT Dpi() const = 0;
     virtual void AddGraphic(GraphicPeer& graphic) = 0;
     virtual void RemoveGraphic(GraphicPeer& graphic) = 0;
     virtual void Invalidate(const TRect& area) = 0;
@@ -175,7 +196,7 @@ public:
     // as the sunken WS_EX_CLIENTEDGE of an edit field.
     ControlPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, AccessibleRole role,
                   DWORD extendedStyle = 0)
-        : role_(role) {
+        : form_(form), role_(role) {
         hwnd_ = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0,
                                 0, form.Handle(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())),
@@ -195,15 +216,21 @@ public:
     const Font* ControlFont() const override { return &font_; }
 
     void SetBounds(const TRect& bounds) override {
-        SetWindowPos(hwnd_, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        bounds_ = bounds;
+        const TRect shown = Scale(bounds_, form_.Dpi());
+        SetWindowPos(hwnd_, nullptr, shown.Left, shown.Top, shown.Width, shown.Height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
     void SetFont(const TFont& font) override {
-        font_ = Font(font);
+        description_ = font;
+        font_ = Font(font, form_.Dpi());
         // A window not yet on screen is painted whole when it is shown; redrawing it now only costs
         // round trips to the window system.
         SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), IsWindowVisible(hwnd_));
+    }
+    void DpiChanged() override {
+        SetFont(description_);
+        SetBounds(bounds_);
     }
     void SetAccessibleName(std::u16string_view name) override {
         if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, role_.Id);
@@ -211,7 +238,11 @@ public:
     }
 
 protected:
+    FormWindow& form_;
     HWND hwnd_ = nullptr;
+    // As the control gave them, at 96 dpi.
+    TRect bounds_;
+    TFont description_;
     Font font_;
 
 private:
@@ -231,18 +262,22 @@ public:
 
     void SetBounds(const TRect& bounds) override {
         form_.Invalidate(bounds_);
-        bounds_ = bounds;
+        designBounds_ = bounds;
+        bounds_ = Scale(bounds, form_.Dpi());
         form_.Invalidate(bounds_);
     }
     void SetVisible(bool visible) override {
         visible_ = visible;
         form_.Invalidate(bounds_);
     }
+    void DpiChanged() override { SetBounds(designBounds_); }
 
 protected:
     void Changed() { form_.Invalidate(bounds_); }
 
     FormWindow& form_;
+    // As the control gave them, at 96 dpi.
+    TRect designBounds_;
 };
 
 }  // namespace platform::win32

@@ -1,7 +1,8 @@
 # Sourced by the Windows test runners: a private X server, a Wine prefix made ready for GUI tests, and a
 # kept-alive wineserver. Everything started here is ended by the PID recorded here, or through this
 # prefix's own wineserver; nothing else is signalled.
-#   wine_session_start PREFIX   sets DISPLAY, WINEPREFIX, WINEDEBUG, WINE
+#   wine_session_start PREFIX [SCREEN]   sets DISPLAY, WINEPREFIX, WINEDEBUG, WINE; SCREEN: the X server's
+#                                        WIDTHxHEIGHTxDEPTH, 1280x1024x24 unless given
 #   wine_session_stop           ends what is still running (safe to call twice)
 
 # shellcheck source=testsupport/xvfb.sh
@@ -16,10 +17,10 @@ WINESERVER=/usr/lib/wine/wineserver64
 [[ -x $WINESERVER ]] || WINESERVER=$(command -v wineserver)
 
 wine_session_start() {
-    local prefix=$1
+    local prefix=$1 screen=${2:-1280x1024x24}
     wine_session_dir=$(mktemp -d)
     local started=0
-    xvfb_start "$wine_session_dir" 1280x1024x24 && started=1
+    xvfb_start "$wine_session_dir" "$screen" && started=1
     wine_session_xvfb_pid=$xvfb_pid
     ((started)) || return 1
     # Before any Wine process: Wine reads the layouts once, and xdotool types Cyrillic only through ru.
