@@ -129,6 +129,29 @@ void WritePng(const std::vector<Rgba>& pixels, int size, const std::filesystem::
             image.setPixel(x, y, qRgba(Byte(p.r), Byte(p.g), Byte(p.b), Byte(p.a * 255)));
         }
     }
+    // A picture of at most 256 colours (alpha included) is written with a palette, pixel for pixel the
+    // same at a third of the bytes: the web page's manifest icon is part of every first visit.
+    std::vector<QRgb> colours;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            colours.push_back(image.pixel(x, y));
+        }
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    if (colours.size() <= 256) {
+        QImage indexed(size, size, QImage::Format_Indexed8);
+        indexed.setDotsPerMeterX(image.dotsPerMeterX());
+        indexed.setDotsPerMeterY(image.dotsPerMeterY());
+        indexed.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const auto at = std::lower_bound(colours.begin(), colours.end(), image.pixel(x, y));
+                indexed.setPixel(x, y, static_cast<uint>(at - colours.begin()));
+            }
+        }
+        image = indexed;
+    }
     if (!image.save(QString::fromStdString(path.string()), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
         std::exit(1);

@@ -78,3 +78,22 @@ describe('a window owned by another', () => {
     await page.done();
   });
 });
+
+describe('visibility', () => {
+  test('a hidden label or drop-down list is not drawn, and is drawn again once shown', async () => {
+    const page = await openTestPage(session, 'visibility_page');
+    // Its server ends with the page, whatever the test finds.
+    try {
+      const drawn = () => page.evaluate(() => ['.wf-label', '.wf-combobox'].map(
+        s => document.querySelector(s).getClientRects().length > 0));
+      assert.deepEqual(await drawn(), [true, true]);
+      await page.click('xpath///button[text()="Скрыть"]');
+      assert.deepEqual(await drawn(), [false, false]);
+      await page.click('xpath///button[text()="Скрыть"]');
+      assert.deepEqual(await drawn(), [true, true]);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.done();
+    }
+  });
+});

@@ -1,68 +1,26 @@
 // The web build driven like a user in headless Chromium: mouse, keyboard and what the page shows.
-// SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose
-// background picture is cut short (scripts/test-web makes it).
+// DAMAGED_SITE names the site with the test build whose background picture is cut short
+// (scripts/test-web makes it).
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, afterEach, before, describe} = require('node:test');
+const {describe} = require('node:test');
 const {decodePng} = require('./png');
-const {serve, launch, test} = require('./session');
+const {serve, test} = require('./session');
+const program = require('./program');
 
-const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
+const {MAIN, RESULT, LEAD_IN, magicNumber} = program;
 const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
 const VIEWPORT = {width: 1024, height: 700};
-const MAIN = 'Магическое число';
-const RESULT = 'Form2';
-const LEAD_IN = 'Ваше магическое число - ';
 // The lengths of the nine interpretation texts, 1 to 9.
 const TEXT_LENGTHS = [118, 163, 185, 175, 216, 148, 210, 251, 249];
 const MONTHS = ['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь', 'Октябрь',
   'Ноябрь', 'Декабрь'];
 
-// The magic number by the rule: day and month terms by position, the year's digits, reduced to one digit.
-function magicNumber(day, month, year) {
-  const term = v => (v > 9 ? Math.trunc(v / 10) + (v % 10) : v);
-  let s = term(day) + term(month) + (year % 10) + (Math.trunc(year / 10) % 10) + (Math.trunc(year / 100) % 10) +
-    Math.trunc(year / 1000);
-  while (s > 9) s = Math.trunc(s / 10) + (s % 10);
-  return s;
-}
-
-let server;
-let session;
-let url;
-
-before(async () => {
-  server = await serve(SITE);
-  url = `http://127.0.0.1:${server.address().port}/`;
-  session = await launch();
-});
-
-// A failed test leaves its pages open; the next test starts with none.
-afterEach(async () => {
-  await session?.closePages();
-});
-
-after(async () => {
-  await session?.close();
-  server?.close();
-  server?.closeAllConnections();
-});
-
-async function openProgram(viewport = VIEWPORT) {
-  const page = await session.newPage();
-  const requests = [];
-  page.on('request', r => requests.push(r.url()));
-  await page.setViewport(viewport);
-  await page.goto(url);
-  await page.waitForSelector('.wf-window:not([hidden])');
-  // The picture comes a frame after the window, as a page's images do.
-  await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
-  page.requests = requests;
-  return page;
-}
+const site = program.siteForTests();
+const openProgram = (viewport = VIEWPORT) => program.openProgram(site.browser, site.url, viewport);
 
 // Every window the page shows: caption, whether visible, frame and client area on the page, stacking.
 function windows(page) {
@@ -84,17 +42,7 @@ async function windowNamed(page, caption) {
   return (await windows(page)).find(w => w.caption === caption);
 }
 
-const picker = name => `input[role="combobox"][aria-label="${name}"]`;
-const DAY = picker('День рождения');
-const MONTH = picker('Месяц рождения');
-const YEAR = picker('Год рождения');
-const BUTTON = 'button.wf-button.wf-control';
-const MAIN_X = '[role="button"][aria-label="Закрыть программу"]';
-const RESULT_X = '[role="button"][aria-label="Скрыть результат"]';
-
-function frameOf(caption) {
-  return `xpath///div[contains(@class, "wf-window")][.//span[@class="wf-caption" and text()="${caption}"]]`;
-}
+const {DAY, MONTH, YEAR, BUTTON, MAIN_X, RESULT_X, frameOf} = program;
 
 async function field(page, selector) {
   return page.$eval(selector, e => ({text: e.value, start: e.selectionStart, end: e.selectionEnd}));
@@ -153,7 +101,7 @@ describe('start-up', () => {
     }
     assert.equal(await page.title(), MAIN);
     // Nothing but the page's own files (the icons are data: URLs made on the page).
-    assert.deepEqual(page.requests.filter(r => !r.startsWith(url) && !r.startsWith('data:image/x-icon;')), []);
+    assert.deepEqual(page.requests.filter(r => !r.startsWith(site.url) && !r.startsWith('data:image/x-icon;')), []);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -188,6 +136,18 @@ describe('the error report', () => {
     await page.keyboard.press('Enter');
     assert.equal(await messageBox(page), null);
     assert.equal((await windowNamed(page, RESULT)).visible, false);
+    await page.close();
+  });
+
+  test('a click on the box\'s text or caption leaves Enter and Escape answering it', async () => {
+    const page = await openProgram();
+    for (const [part, key] of [['.wf-msgbox-text', 'Enter'], ['.wf-msgbox .wf-caption', 'Escape'],
+      ['.wf-msgbox-body', 'Enter']]) {
+      await page.click(BUTTON);
+      await page.click(part);
+      await page.keyboard.press(key);
+      assert.equal(await messageBox(page), null, `${key} after a click on ${part}`);
+    }
     await page.close();
   });
 
@@ -438,7 +398,7 @@ describe('drawing', () => {
   });
 
   test('the window is shown first, with its controls; its picture is drawn in a later frame', async () => {
-    const page = await session.newPage();
+    const page = await site.browser.newPage();
     await page.setViewport(VIEWPORT);
     // What the window holds at the moment it is first shown, and how many frames later the picture is there.
     await page.evaluateOnNewDocument(() => {
@@ -457,7 +417,7 @@ describe('drawing', () => {
         }).observe(document, {subtree: true, childList: true, attributes: true});
       });
     });
-    await page.goto(url);
+    await page.goto(site.url);
     const seen = await page.evaluate(() => window.shown);
     assert.deepEqual({fields: seen.fields, picture: seen.picture}, {fields: 3, picture: 0});
     assert.ok(seen.frames >= 1, `the picture ${seen.frames} frames after the window`);
@@ -638,7 +598,8 @@ describe('the result window', () => {
       cached: (await Promise.all((await caches.keys()).map(async name =>
         (await (await caches.open(name)).keys()).map(request => request.url)))).flat(),
     }));
-    const notTheSites = stored.cached.filter(u => !u.startsWith(url) || !fs.existsSync(path.join(SITE, u.slice(url.length))));
+    const notTheSites = stored.cached.filter(u => !u.startsWith(site.url) ||
+      !fs.existsSync(path.join(program.SITE, u.slice(site.url.length))));
     assert.deepEqual({...stored, cached: notTheSites}, {local: 0, session: 0, cookie: '', databases: 0, cached: []});
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -734,13 +695,11 @@ describe('accessibility', () => {
 });
 
 describe('scaling', () => {
-  // Positions are pixels at 96 dpi: a denser screen changes nothing of them; a viewport narrower than
-  // the main window scales both windows as a whole to its width.
+  // Positions are pixels at 96 dpi: a denser screen changes nothing of them (narrower screens have a layout
+  // of their own: phone.test.js).
   const screens = [
     {name: 'desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 1}, scale: 1},
     {name: 'dense desktop', viewport: {width: 1024, height: 700, deviceScaleFactor: 2}, scale: 1},
-    {name: 'phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
-      scale: 390 / 702},
     // Wide enough, too low: the page scrolls up and down, never sideways.
     {name: 'phone on its side', viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
       scale: 1},
@@ -786,13 +745,11 @@ describe('scaling', () => {
 
 describe('a damaged picture', () => {
   test('start-up reports the decoder\'s message, shows no window and ends', {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'},
-    async t => {
+    async () => {
       const damaged = await serve(DAMAGED_SITE);
-      t.after(() => {
-        damaged.close();
-        damaged.closeAllConnections();
-      });
-      const page = await session.newPage();
+      const page = await site.browser.newPage();
+      const errors = [];
+      page.on('pageerror', e => errors.push(e.message));
       await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
       await page.waitForSelector('[role="alertdialog"]');
       assert.deepEqual(await messageBox(page), {
@@ -801,7 +758,8 @@ describe('a damaged picture', () => {
       assert.deepEqual((await windows(page)).filter(w => w.visible), []);
       await page.keyboard.press('Enter');
       assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
-      assert.deepEqual(page.errors, []);
+      assert.deepEqual(errors, []);
       await page.close();
+      damaged.close();
     });
 });

@@ -1,5 +1,5 @@
-// Decodes the PNG screenshots Chromium takes (8 bits a channel, RGB or RGBA, not interlaced) into rows
-// of RGB, so that a test can read the colours the page shows.
+// Decodes the PNG screenshots Chromium takes (8 bits a channel, RGB or RGBA, not interlaced), and the
+// program's icons (8-bit palettes, too), into rows of RGB, so that a test can read the colours shown.
 'use strict';
 
 const zlib = require('node:zlib');
@@ -18,6 +18,7 @@ function decodePng(png) {
   let width = 0;
   let height = 0;
   let channels = 0;
+  let palette = null;
   const data = [];
   while (offset < png.length) {
     const length = png.readUInt32BE(offset);
@@ -27,8 +28,10 @@ function decodePng(png) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       const [depth, colour, , , interlace] = body.subarray(8, 13);
-      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) throw new Error('unexpected PNG format');
-      channels = colour === 6 ? 4 : 3;
+      if (depth !== 8 || ![2, 3, 6].includes(colour) || interlace !== 0) throw new Error('unexpected PNG format');
+      channels = {2: 3, 3: 1, 6: 4}[colour];
+    } else if (type === 'PLTE') {
+      palette = body;
     } else if (type === 'IDAT') {
       data.push(body);
     }
@@ -52,7 +55,9 @@ function decodePng(png) {
     width, height,
     at: (x, y) => {
       const i = y * stride + x * channels;
-      return [pixels[i], pixels[i + 1], pixels[i + 2]];
+      const source = palette ? palette : pixels;
+      const at = palette ? 3 * pixels[i] : i;
+      return [source[at], source[at + 1], source[at + 2]];
     },
   };
 }

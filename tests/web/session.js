@@ -16,6 +16,7 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.ttf': 'font/ttf',
   '.otf': 'font/otf',
+  '.woff2': 'font/woff2',
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
 };
@@ -141,4 +142,23 @@ function test(name, options, fn) {
   });
 }
 
-module.exports = {serve, launch, test};
+// For a test file: serves `folder` and launches a Chromium before its tests, ends both after them. The
+// returned object's `url`, `browser` and `server` are set once the tests run.
+function siteSession(folder) {
+  const {after, before} = require('node:test');
+  const session = {};
+  let launched;
+  before(async () => {
+    session.server = await serve(folder);
+    session.url = `http://127.0.0.1:${session.server.address().port}/`;
+    launched = await launch();
+    session.browser = launched.browser;
+  });
+  after(async () => {
+    await launched?.close();
+    session.server?.close();
+  });
+  return session;
+}
+
+module.exports = {serve, launch, siteSession, test, watch};

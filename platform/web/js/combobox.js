@@ -72,13 +72,13 @@ class WebComboBox extends WebControl {
     this.list.style.left = `${left}px`;
     this.list.style.top = `${top + height}px`;
     this.list.style.width = `${width}px`;
+    // Right below its field in the column too.
+    this.placeInColumn(this.list, left, top, width, height);
   }
 
   setFont(font, color) {
-    this.input.style.font = font;
-    this.input.style.color = color;
-    this.list.style.font = font;
-    this.list.style.color = color;
+    applyFont(this.input, font, color);
+    applyFont(this.list, font, color);
     this.layoutList();
   }
 
@@ -129,6 +129,7 @@ class WebComboBox extends WebControl {
   layoutList() {
     const rows = Math.min(this.rows, Math.max(1, this.items.length));
     this.list.style.height = `${rows * this.rowHeight() + 2}px`;
+    this.list.style.setProperty('--wf-rows', String(rows));
   }
 
   // A new value puts the caret at its end with nothing selected (the browser does so); the same one keeps

@@ -15,13 +15,23 @@ class WebControl {
     s.top = `${top}px`;
     s.width = `${width}px`;
     s.height = `${height}px`;
+    this.placeInColumn(this.element, left, top, width, height);
+  }
+
+  // The control's place in the narrow layout's column: the order in which the window's layout reads,
+  // row by row and left to right by the control's centre, and the side of the window it stands on.
+  placeInColumn(element, left, top, width, height) {
+    const clamp = v => Math.max(0, Math.min(32767, Math.floor(v)));
+    const x = clamp(left + width / 2);
+    const third = this.form.normalWidth() / 3;
+    element.style.setProperty('--wf-order', String(clamp(top + height / 2) * 65536 + x));
+    element.style.setProperty('--wf-align', x < third ? 'flex-start' : x > 2 * third ? 'flex-end' : 'center');
   }
 
   setVisible(visible) { this.element.hidden = !visible; }
 
   setFont(font, color) {
-    this.element.style.font = font;
-    this.element.style.color = color;
+    applyFont(this.element, font, color);
   }
 
   setAccessibleName(name) {

@@ -2,6 +2,8 @@
 // set them; every user action goes back through Module.dispatch(target, kind, a, b), where the
 // neutral layer decides what it means (completion, the selected item, closing, the error report).
 // Positions are CSS pixels at 96 dpi on a "desktop" element that scales as a whole to fit the viewport.
+// A viewport narrower than the widest window (a phone, or a browser zoomed in) shows the same controls in
+// one column instead (forms.css, under .wf-narrow), ordered and aligned by where they stand in the window.
 // This file holds what every window and control shares and the window manager; window.js, msgbox.js
 // and one file per control follow it in the module (platform/web/CMakeLists.txt lists them in order).
 
@@ -21,6 +23,13 @@ function iconUrl(bytes) {
   let binary = '';
   for (const byte of bytes) binary += String.fromCharCode(byte);
   return `data:image/x-icon;base64,${btoa(binary)}`;
+}
+
+// The font's size is kept apart as well: the narrow layout shows no text smaller than 16 px.
+function applyFont(element, font, color) {
+  element.style.font = font;
+  element.style.color = color;
+  element.style.setProperty('--wf-size', element.style.fontSize);
 }
 
 let nextElementId = 1;
@@ -62,6 +71,7 @@ class WebForms {
     this.zCounter = 1;
     this.modal = null;
     this.scale = 1;
+    this.narrow = false;
     this.measurer = el('span', 'wf-measure', this.desktop);
     this.lineHeights = new Map();
     this.context = document.createElement('canvas').getContext('2d');
@@ -85,6 +95,8 @@ class WebForms {
 
   // The windows scale as a whole so that the widest one fits the viewport's width; positions stay in
   // pixels at 96 dpi on the scaled desktop, which is the viewport's size divided by the scale.
+  // Narrower than the widest window's client area, the page lays the controls out in a column instead,
+  // unscaled: text scaled down to a phone's width cannot be read, nor its controls touched.
   // The viewport's size is read again only when it changes: reading it lays out the page.
   fitToViewport(resized) {
     if (resized || !this.viewport) {
@@ -93,7 +105,9 @@ class WebForms {
     }
     const widest = this.forms.reduce((w, f) => Math.max(w, f.frameWidth()), 0);
     const [width, height] = this.viewport;
-    this.scale = widest > width ? Math.max(MIN_SCALE, width / widest) : 1;
+    this.narrow = width < this.forms.reduce((w, f) => Math.max(w, f.normalWidth()), 0);
+    this.desktop.classList.toggle('wf-narrow', this.narrow);
+    this.scale = widest > width && !this.narrow ? Math.max(MIN_SCALE, width / widest) : 1;
     this.desktop.style.transform = this.scale === 1 ? '' : `scale(${this.scale})`;
     this.desktop.style.width = `${width / this.scale}px`;
     this.desktop.style.height = `${height / this.scale}px`;

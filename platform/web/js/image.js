@@ -24,6 +24,15 @@ class WebImage extends WebControl {
     // A view of the module's memory, copied once, by the canvas.
     const data = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     this.canvas.getContext('2d').putImageData(data, 0, 0);
+    // A picture that fills the window is its ground: in the narrow layout, where the controls no longer
+    // stand on it, the window takes the colour of its corner, so that they keep what they stood on.
+    const s = this.element.style;
+    const fills = parseInt(s.left, 10) <= 0 && parseInt(s.top, 10) <= 0 &&
+      parseInt(s.left, 10) + parseInt(s.width, 10) >= this.form.clientWidth &&
+      parseInt(s.top, 10) + parseInt(s.height, 10) >= this.form.clientHeight && rgba.length >= 3;
+    const frame = this.form.frame;
+    frame.classList.toggle('wf-backdrop', fills);
+    if (fills) frame.style.setProperty('--wf-backdrop', `rgb(${rgba[0]}, ${rgba[1]}, ${rgba[2]})`);
   }
 }
 

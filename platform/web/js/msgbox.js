@@ -10,6 +10,8 @@ function showMessageBox(forms, caption, text, isError, ownerForm, language) {
   box.setAttribute('aria-modal', 'true');
   box.setAttribute('aria-labelledby', captionId);
   box.setAttribute('aria-describedby', textId);
+  // A click on the box's text or caption focuses the box itself, whose keys still answer it.
+  box.tabIndex = -1;
   const title = el('div', 'wf-titlebar', box);
   const captionEl = el('span', 'wf-caption', title);
   captionEl.id = captionId;
@@ -64,6 +66,6 @@ function showMessageBox(forms, caption, text, isError, ownerForm, language) {
   const h = box.offsetHeight;
   box.style.left = `${Math.max(dx, Math.trunc(dw / 2) + dx - Math.trunc(w / 2))}px`;
   box.style.top = `${Math.max(dy, Math.trunc(dh / 2) + dy - Math.trunc(h / 2))}px`;
-  makeDraggable(forms, title, box, () => {});
+  makeDraggable(forms, title, box, () => {}, () => !forms.narrow);
   ok.focus();
 }

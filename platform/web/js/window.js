@@ -20,6 +20,7 @@ class WebForm {
     frame.setAttribute('role', 'dialog');
     frame.tabIndex = -1;
     frame.hidden = true;
+    if (owner) frame.classList.add('wf-owned');
     this.frame = frame;
     const title = el('div', 'wf-titlebar', frame);
     this.titleBar = title;
@@ -40,9 +41,10 @@ class WebForm {
     frame.style.left = '0px';
     frame.style.top = '0px';
 
-    makeDraggable(forms, title, frame, () => forms.dispatch(target, WebEvent.Moved), () => !this.maximised);
+    makeDraggable(forms, title, frame, () => forms.dispatch(target, WebEvent.Moved),
+      () => !this.maximised && !forms.narrow);
     title.addEventListener('dblclick', e => {
-      if (!e.target.closest('.wf-titlebutton')) this.toggleMaximised();
+      if (!e.target.closest('.wf-titlebutton') && !forms.narrow) this.toggleMaximised();
     });
     this.makeResizable();
     frame.addEventListener('pointerdown', e => {
@@ -160,7 +162,11 @@ class WebForm {
 
   // The width the viewport must fit: a maximised window counts at its normal size.
   frameWidth() {
-    return (this.maximised ? this.maximised.width : this.clientWidth) + 2 * FRAME_BORDER;
+    return this.normalWidth() + 2 * FRAME_BORDER;
+  }
+
+  normalWidth() {
+    return this.maximised ? this.maximised.width : this.clientWidth;
   }
 
   setCaption(text) {
@@ -215,6 +221,8 @@ class WebForm {
   }
 
   show() {
+    // Narrow, an owned window lies over the part of the page in view.
+    if (!this.visible && this.owner) this.frame.style.setProperty('--wf-top', `${Math.round(window.scrollY)}px`);
     this.visible = true;
     this.frame.hidden = false;
     this.forms.activate(this, true);

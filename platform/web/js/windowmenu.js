@@ -5,13 +5,15 @@ const KEY_STEP = 10;
 
 function openWindowMenu(form) {
   if (form.menu) return;
-  const restore = !!(form.maximised || form.minimised);
+  // The narrow layout's column shows no place, size or state of a window: there only Close acts.
+  const framed = !form.forms.narrow;
+  const restore = !!(form.maximised || form.minimised) && framed;
   const items = [
     ['Восстановить', restore, () => (form.minimised ? form.toggleMinimised() : form.toggleMaximised())],
-    ['Переместить', !form.maximised, () => startKeyboardMove(form)],
-    ['Размер', form.sizeable && !form.maximised && !form.minimised, () => startKeyboardSize(form)],
-    ['Свернуть', !form.minimised, () => form.toggleMinimised()],
-    ['Развернуть', !form.maximised, () => form.toggleMaximised()],
+    ['Переместить', !form.maximised && framed, () => startKeyboardMove(form)],
+    ['Размер', form.sizeable && !form.maximised && !form.minimised && framed, () => startKeyboardSize(form)],
+    ['Свернуть', !form.minimised && framed, () => form.toggleMinimised()],
+    ['Развернуть', !form.maximised && framed, () => form.toggleMaximised()],
     ['Закрыть', true, () => form.forms.dispatch(form.target, WebEvent.Close)],
   ];
   const menu = el('div', 'wf-menu', form.frame);

@@ -1,0 +1,201 @@
+// The load of the web build and of a plain HTML page with the same content, side by side in one headless
+// Chromium: first contentful paint, the first paint of the main window, the picture painted, interactive,
+// and the bytes transferred gzip-compressed; then Lighthouse's mobile audit of both pages.
+// usage: node load.js <site> <plain-site> [rounds] [lighthouse-rounds] [baseline-site]
+// A baseline site (an earlier build) is measured in the same rounds, for before and after.
+'use strict';
+
+const path = require('node:path');
+const {pathToFileURL} = require('node:url');
+const zlib = require('node:zlib');
+const {serve, launch} = require('../../tests/web/session');
+
+// Compresses what a browser accepts gzip for, once for each file, as a static server that keeps its
+// files compressed beforehand would: the time of compressing is no part of the page's.
+const compressed = new Map();
+function gzip(name, body, headers, request) {
+  if (!/\bgzip\b/.test(request.headers['accept-encoding'] || '')) return body;
+  headers['Content-Encoding'] = 'gzip';
+  const key = `${request.socket.localPort}${name}`;
+  if (!compressed.has(key)) compressed.set(key, zlib.gzipSync(body, {level: 9}));
+  return compressed.get(key);
+}
+
+// Runs in the page before anything else. The first paint of the window is when the browser shows the
+// frame with the prompt and the button's caption in their font (Element Timing: the bench marks the two
+// elements as they are made, the same on both pages; the lists and the rest of the window go into the same
+// frame). The picture's paint: the frame after the one the picture went into, once `pictured()` holds.
+function watch(isPictured) {
+  const TEXTS = ['Введите дату своего рождения', 'Узнайте ваше магическое число!'];
+  const times = new Map();
+  window.__window = new Promise(resolve => {
+    new PerformanceObserver(list => {
+      for (const entry of list.getEntries()) times.set(entry.identifier, entry.renderTime || entry.loadTime);
+      if (TEXTS.every((_, i) => times.has(`text${i}`))) resolve(Math.max(...TEXTS.map((_, i) => times.get(`text${i}`))));
+    }).observe({type: 'element', buffered: true});
+  });
+  const mark = node => {
+    const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
+    for (let text = node.nodeType === Node.TEXT_NODE ? node : walker.nextNode(); text; text = walker.nextNode()) {
+      const at = TEXTS.indexOf(text.textContent);
+      if (at >= 0 && text.parentElement) text.parentElement.setAttribute('elementtiming', `text${at}`);
+    }
+  };
+  new MutationObserver(records => {
+    for (const r of records) r.addedNodes.forEach(mark);
+  }).observe(document, {subtree: true, childList: true});
+  // Chromium reports the first contentful paint a little after the frame; it may come later than ours.
+  window.__contentful = new Promise(resolve => {
+    new PerformanceObserver(list => {
+      const entry = list.getEntries().find(e => e.name === 'first-contentful-paint');
+      if (entry) resolve(entry.startTime);
+    }).observe({type: 'paint', buffered: true});
+    setTimeout(() => resolve(NaN), 3000);
+  });
+  // Long tasks (over 50 ms) hold the page from answering input; their ends are kept for "interactive".
+  window.__longTasks = [];
+  new PerformanceObserver(list => {
+    for (const entry of list.getEntries()) window.__longTasks.push(entry.startTime + entry.duration);
+  }).observe({type: 'longtask', buffered: true});
+  window.__pictured = new Promise(resolve => {
+    const check = () => {
+      if (isPictured()) {
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    requestAnimationFrame(check);
+  });
+}
+
+// The picture is on the page: the web build's canvas has it, or the plain page's image has loaded (the
+// browser decodes it as it paints that frame).
+function pictured() {
+  const img = document.querySelector('img:not(.wf-icon)');
+  if (img === null) return document.querySelector('.wf-window:not([hidden]) .wf-image canvas')?.width > 0;
+  return img.complete;
+}
+
+async function measure(browser, url) {
+  const page = await browser.newPage();
+  await page.setCacheEnabled(false);
+  // Every round from the network, as a first visit: the service worker would serve the site it kept.
+  await page.setBypassServiceWorker(true);
+  await page.setViewport({width: 1024, height: 700});
+  await page.evaluateOnNewDocument(`(${watch})(${pictured})`);
+  await page.goto(url, {waitUntil: 'load'});
+  const painted = await page.evaluate(() => window.__window);
+  const picture = await page.evaluate(() => window.__pictured);
+  const transferred = await page.evaluate(() => performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
+  const fcp = await page.evaluate(() => window.__contentful);
+  // Interactive: the window painted (its controls answer from then on: the plain page's form, the
+  // program's windows, which it builds before their first frame), the page's own script run
+  // (DOMContentLoaded's handlers, the program's start among them) and no long task after, as Lighthouse
+  // takes it but for the network's quiet, which a local server gives at once. Long tasks of the load are
+  // over half a second after the picture, the last thing it paints.
+  await new Promise(resolve => setTimeout(resolve, 500));
+  const interactive = await page.evaluate(painted => Math.max(painted, window.__longTasks.reduce((a, b) => Math.max(a, b), 0),
+    performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd), painted);
+  await page.close();
+  return {painted, pictured: picture, transferred, fcp, interactive};
+}
+
+// Lighthouse's mobile audit of the performance (its defaults: a mid-range phone's screen, its CPU slowed
+// four times and a slow 4G network, simulated from a trace of the page's load), in the same Chromium.
+async function audit(browser, url) {
+  // An ES module, found through NODE_PATH as require finds it (import() alone ignores NODE_PATH).
+  const {default: lighthouse} = await import(pathToFileURL(require.resolve('lighthouse')).href);
+  const page = await browser.newPage();
+  const {lhr} = await lighthouse(url, {output: 'json', logLevel: 'error', onlyCategories: ['performance']},
+    undefined, page);
+  await page.close();
+  const metric = id => lhr.audits[id]?.numericValue ?? NaN;
+  if (lhr.runtimeError) throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
+  return {
+    version: lhr.lighthouseVersion, score: lhr.categories.performance.score * 100,
+    fcp: metric('first-contentful-paint'), lcp: metric('largest-contentful-paint'),
+    tbt: metric('total-blocking-time'), si: metric('speed-index'), tti: metric('interactive'),
+    cls: metric('cumulative-layout-shift'),
+  };
+}
+
+function median(values) {
+  const sorted = [...values].filter(v => !Number.isNaN(v)).sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// The median and the middle half of the values as the spread.
+function quartiles(values) {
+  const sorted = [...values].filter(v => !Number.isNaN(v)).sort((a, b) => a - b);
+  const at = q => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {median: median(sorted), low: at(0.25), high: at(0.75), min: sorted[0], max: sorted[sorted.length - 1]};
+}
+
+(async () => {
+  const [site, plainSite, roundsText = '15', auditsText = '5', baselineSite] = process.argv.slice(2);
+  const rounds = Number(roundsText);
+  const audits = Number(auditsText);
+  const sites = {web: site, plain: plainSite};
+  if (baselineSite) sites.baseline = baselineSite;
+  const pages = Object.keys(sites);
+  const servers = {};
+  for (const which of pages) servers[which] = await serve(path.resolve(sites[which]), gzip);
+  const {browser, close} = await launch();
+  const results = Object.fromEntries(pages.map(which => [which, []]));
+  const lighthouses = Object.fromEntries(pages.map(which => [which, []]));
+  const urlOf = which => `http://127.0.0.1:${servers[which].address().port}/`;
+  try {
+    // One round untimed: the first start of each page's code in this browser.
+    for (const which of pages) await measure(browser, urlOf(which));
+    for (let i = 0; i < rounds; ++i) {
+      for (const which of pages) results[which].push(await measure(browser, urlOf(which)));
+    }
+    for (let i = 0; i < audits; ++i) {
+      for (const which of pages) lighthouses[which].push(await audit(browser, urlOf(which)));
+    }
+  } finally {
+    await close();
+    for (const s of Object.values(servers)) s.close();
+  }
+
+  const show = (q, digits = 1) => `${q.median.toFixed(digits)} (${q.low.toFixed(digits)}-${q.high.toFixed(digits)})`;
+  const KEYS = [['fcp', 'first contentful paint'], ['painted', 'window painted'], ['pictured', 'picture painted'],
+    ['interactive', 'interactive']];
+  console.log(`${rounds} rounds of ${pages.join(', ')}, alternating; medians (middle half of the runs) in ms`);
+  console.log(`page      ${KEYS.map(([, name]) => name.padEnd(24)).join('')}transferred (gzip)`);
+  for (const which of pages) {
+    const r = results[which];
+    console.log(`${which.padEnd(10)}${KEYS.map(([key]) => show(quartiles(r.map(x => x[key]))).padEnd(24)).join('')}` +
+      `${median(r.map(x => x.transferred))} B`);
+  }
+  // Ratios: of the medians, and the median and middle half of the ratios round by round.
+  const medianOf = (which, key) => median(results[which].map(x => x[key]));
+  for (const which of pages.filter(p => p !== 'plain')) {
+    console.log(`${which} / plain:`);
+    for (const [key, name] of KEYS) {
+      const each = quartiles(results[which].map((w, i) => w[key] / results.plain[i][key]));
+      console.log(`  ${name.padEnd(24)}${(medianOf(which, key) / medianOf('plain', key)).toFixed(2)}` +
+        ` (round by round ${show(each, 2)}, ${each.min.toFixed(2)} to ${each.max.toFixed(2)})`);
+    }
+    console.log(`  ${'bytes transferred'.padEnd(24)}${(medianOf(which, 'transferred') / medianOf('plain', 'transferred')).toFixed(2)}`);
+  }
+  if (audits > 0) {
+    console.log(`\nLighthouse ${lighthouses.web[0].version}, mobile, ${audits} audits of each page; ` +
+      'medians (lowest-highest); times in ms');
+    const AUDIT = [['score', 'score', 0], ['fcp', 'FCP', 0], ['lcp', 'LCP', 0], ['tbt', 'TBT', 0],
+      ['si', 'speed index', 0], ['tti', 'TTI', 0], ['cls', 'CLS', 3]];
+    console.log(`page      ${AUDIT.map(([, name]) => name.padEnd(20)).join('')}`);
+    for (const which of pages) {
+      const r = lighthouses[which];
+      console.log(`${which.padEnd(10)}${AUDIT.map(([key, , digits]) => {
+        const q = quartiles(r.map(x => x[key]));
+        return `${q.median.toFixed(digits)} (${q.min.toFixed(digits)}-${q.max.toFixed(digits)})`.padEnd(20);
+      }).join('')}`);
+    }
+  }
+})().catch(e => {
+  console.error(e);
+  process.exit(1);
+});

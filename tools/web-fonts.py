@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Cuts the web build's fonts to the characters the program can show and writes them as WOFF2.
+
+usage: web-fonts.py OUT_DIR SOURCE_ROOT FILE=FAMILY...
+
+Each font file stands for the family the windows and the page name (tahoma.ttf=Tahoma). The characters are
+read from the program's own texts, so that a new text brings its letters along. A family the page's styles
+name (forms.css: title bars, buttons, the message box, the page's own messages) may show any text: it gets
+every string literal of the C++ sources and the page's scripts that make up the program (tests excluded),
+and the characters a user types into the fields, which show them: printable ASCII and the Russian
+alphabet. A family only the windows' descriptions name gets the texts of those descriptions. A character
+outside the cut falls back to a system font, as any missing glyph does.
+"""
+
+import pathlib
+import re
+import sys
+
+from fontTools import subset
+
+# The folders whose sources hold what the windows, the error box and the page show.
+TEXT_SOURCES = ["ui", "numerology", "platform", "app"]
+# C++: "..." with an optional u, u8, U or L prefix; JS: '...', "..." and `...`. Escapes are decoded.
+CPP_LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
+JS_LITERAL = re.compile(r"""'((?:[^'\\\n]|\\.)*)'|"((?:[^"\\\n]|\\.)*)"|`((?:[^`\\]|\\.)*)`""")
+CPP_COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+JS_COMMENT = CPP_COMMENT
+HTML_COMMENT = re.compile(r"<!--.*?-->", re.S)
+TYPED = "".join(chr(c) for c in range(0x20, 0x7F)) + "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+
+
+def unescape(text):
+    return re.sub(r"\\u\{?([0-9a-fA-F]{4,6})\}?|\\x([0-9a-fA-F]{2})|\\(.)",
+                  lambda m: chr(int(m.group(1) or m.group(2), 16)) if (m.group(1) or m.group(2))
+                  else {"n": "\n", "t": "\t"}.get(m.group(3), m.group(3)), text)
+
+
+def literals(text, pattern, comment):
+    chars = set()
+    for match in pattern.finditer(comment.sub("", text)):
+        chars.update(unescape("".join(g for g in match.groups() if g)))
+    return chars
+
+
+def all_characters(root):
+    chars = set(TYPED)
+    for folder in TEXT_SOURCES:
+        for path in sorted((root / folder).rglob("*")):
+            if "tests" in path.relative_to(root).parts or not path.is_file():
+                continue
+            if path.suffix == ".html":
+                # The page's own text: what lies between its tags, and its attributes' values.
+                text = HTML_COMMENT.sub("", path.read_text(encoding="utf-8"))
+                chars.update(re.sub(r"<[^>]*>", "", text))
+                chars.update("".join(re.findall(r'"([^"]*)"', text)))
+            elif path.suffix == ".js":
+                chars |= literals(path.read_text(encoding="utf-8"), JS_LITERAL, JS_COMMENT)
+            elif path.suffix in (".cpp", ".h"):
+                chars |= literals(path.read_text(encoding="utf-8"), CPP_LITERAL, CPP_COMMENT)
+    return chars
+
+
+def described_characters(root, family):
+    """The texts of the windows' descriptions (ui/) whose font is `family`, directly or by a named TFont."""
+    chars = set()
+    name = re.compile(r'\.Name\s*=\s*u"' + re.escape(family) + '"')
+    for path in sorted((root / "ui").glob("*.cpp")):
+        text = CPP_COMMENT.sub("", path.read_text(encoding="utf-8"))
+        fonts = [m.group(1) for m in re.finditer(r"TFont\s+(\w+)\s*\{([^}]*)\}", text) if name.search(m.group(2))]
+        for block in re.finditer(r"\w+Description\s+\w+\s*\{(.*?)\n\};", text, re.S):
+            body = block.group(1)
+            if name.search(body) or any(re.search(rf"\b{f}\b", body) for f in fonts):
+                # The font's own name and what only a screen reader reads are not drawn.
+                drawn = re.sub(r'\.AccessibleName\s*=\s*u"(?:[^"\\]|\\.)*"', "", name.sub("", body))
+                chars |= literals(drawn, CPP_LITERAL, CPP_COMMENT)
+    return chars
+
+
+def shown_characters(root, family):
+    # The page's rules that set a font, the font files' own declarations left out.
+    styles = re.sub(r"@font-face\s*\{[^}]*\}", "", CPP_COMMENT.sub("", (root / "platform/web/page/forms.css").read_text(
+        encoding="utf-8")))
+    page_font = re.search(r'font(-family)?:[^;}]*"' + re.escape(family) + '"', styles)
+    chars = all_characters(root) if page_font else described_characters(root, family)
+    return "".join(sorted(c for c in chars if c.isprintable() or c == "\u00a0"))
+
+
+def main():
+    out, root, *fonts = sys.argv[1:]
+    out, root = pathlib.Path(out), pathlib.Path(root)
+    for font in fonts:
+        file, family = font.split("=", 1)
+        text = shown_characters(root, family)
+        if not text.strip():
+            sys.exit(f"no text of the program is shown in {family}")
+        target = out / (pathlib.Path(file).stem + ".woff2")
+        # Layout tables kept for these letters (kerning, Cyrillic forms), every name kept (the licence
+        # notices among them); hinting dropped, which a browser on this platform does not use and which is
+        # most of the bytes, and so are the bitmap strikes and FontForge's time stamp.
+        options = subset.Options(flavor="woff2", layout_features=["*"], hinting=False, desubroutinize=True,
+                                 name_IDs=["*"], name_legacy=True, name_languages=["*"], notdef_outline=True)
+        options.drop_tables += ["BDF", "FFTM"]
+        face = subset.load_font(file, options)
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(text=text)
+        subsetter.subset(face)
+        subset.save_font(face, target, options)
+        print(target)
+
+if __name__ == "__main__":
+    main()
