@@ -3,9 +3,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {before, describe} = require('node:test');
+const {before, describe, test} = require('node:test');
 const {decodePng} = require('./png');
-const {test} = require('./session');
 const {MAIN, RESULT, LEAD_IN, magicNumber, siteForTests, openProgram, frameOf, DAY, MONTH, YEAR, BUTTON, MAIN_X,
   RESULT_X, ERROR_BOX} = require('./program');
 
@@ -300,7 +299,10 @@ describe('narrow screens', () => {
   // The page's own note once the program has ended (and the one of a failed load, which looks the same).
   for (const {name, viewport} of NARROW) {
     test(`${name}: the note after the end, its text 16 px at least and its restart button 44 x 44`, async () => {
-      const page = await open(viewport);
+      // A profile of its own: with the ended page in the shared one, a page opened tests later could not be
+      // made (Target.createTarget: session not found).
+      const context = await site.browser.createBrowserContext();
+      const page = await openProgram(context, site.url, viewport);
       await press(page, MAIN_X);
       const restart = await page.waitForSelector('.wf-restart');
       const seen = await restart.evaluate(b => {
@@ -313,7 +315,7 @@ describe('narrow screens', () => {
       assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
       await press(page, restart);
       await page.waitForSelector(DAY);
-      await page.close();
+      await context.close();
     });
   }
 
