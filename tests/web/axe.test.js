@@ -4,8 +4,9 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const {describe, test} = require('node:test');
+const {describe} = require('node:test');
 const {siteForTests, openProgram, MONTH, YEAR, BUTTON, ERROR_BOX, RESULT_X} = require('./program');
+const {test} = require('./session');
 
 const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const SCREENS = [

@@ -2,8 +2,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {after, before, describe, test} = require('node:test');
-const {launch} = require('./session');
+const {after, before, describe} = require('node:test');
+const {launch, test} = require('./session');
 const {openTestPage} = require('./page');
 
 let session;

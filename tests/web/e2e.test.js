@@ -6,9 +6,9 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {describe, test} = require('node:test');
+const {describe} = require('node:test');
 const {decodePng} = require('./png');
-const {serve} = require('./session');
+const {serve, test} = require('./session');
 const program = require('./program');
 
 const {MAIN, RESULT, LEAD_IN, magicNumber} = program;

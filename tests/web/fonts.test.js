@@ -5,8 +5,7 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {test} = require('node:test');
-const {siteSession} = require('./session');
+const {siteSession, test} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 // The fonts the windows name, and the font files the site gives for them (their own family names).

@@ -3,8 +3,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {describe, test} = require('node:test');
+const {describe} = require('node:test');
 const {openProgram, programSession} = require('./page');
+const {test} = require('./session');
 
 const LEAD_IN = 'Ваше магическое число - ';
 const program = programSession();

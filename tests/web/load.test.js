@@ -9,8 +9,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
-const {after, before, describe, test} = require('node:test');
-const {serve, launch} = require('./session');
+const {after, before, describe} = require('node:test');
+const {serve, launch, test} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const FAILED = 'Программа не запустилась.';

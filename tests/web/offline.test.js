@@ -9,9 +9,9 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {after, before, describe} = require('node:test');
 const {decodePng} = require('./png');
-const {serve, launch} = require('./session');
+const {serve, launch, test} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);

@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before} = require('node:test');
+const {after, afterEach, before} = require('node:test');
 const {launch, serve} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
@@ -34,9 +34,7 @@ async function openTestPage(session, name, viewport = {width: 800, height: 600})
 </html>
 `);
   const server = await serve(folder);
-  const page = await session.browser.newPage();
-  page.errors = [];
-  page.on('pageerror', e => page.errors.push(e.message));
+  const page = await session.newPage();
   page.on('console', m => m.type() === 'error' && page.errors.push(m.text()));
   await page.setViewport(viewport);
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
@@ -61,6 +59,10 @@ function programSession(permissions = []) {
       await program.session.browser.defaultBrowserContext().overridePermissions(program.url, permissions);
     }
   });
+  // A failed test leaves its pages open; the next test starts with none.
+  afterEach(async () => {
+    await program.session?.closePages();
+  });
   after(async () => {
     await program.session?.close();
     program.server?.close();
@@ -70,9 +72,7 @@ function programSession(permissions = []) {
 
 // Opens the program's page of a programSession once its main window and picture are shown.
 async function openProgram({session, url}, viewport = {width: 1024, height: 700}) {
-  const page = await session.browser.newPage();
-  page.errors = [];
-  page.on('pageerror', e => page.errors.push(e.message));
+  const page = await session.newPage();
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-window:not([hidden])');

@@ -5,7 +5,7 @@
 
 const path = require('node:path');
 const {after, before} = require('node:test');
-const {serve, launch} = require('./session');
+const {serve, launch, watch} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 
@@ -46,9 +46,7 @@ function siteForTests(folder = SITE) {
 // A new page at `viewport`, once the main window and its picture are shown; what it threw in page.errors,
 // what it asked for in page.requests.
 async function openProgram(browser, url, viewport) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', e => errors.push(e.message));
+  const page = watch(await browser.newPage());
   const requests = [];
   page.on('request', r => requests.push(r.url()));
   await page.setViewport(viewport);
@@ -56,7 +54,6 @@ async function openProgram(browser, url, viewport) {
   await page.waitForSelector('.wf-window:not([hidden])');
   // The picture comes a frame after the window, as a page's images do.
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
-  page.errors = errors;
   page.requests = requests;
   return page;
 }

@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const {test: nodeTest} = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {
@@ -44,6 +45,8 @@ function serve(site, transform) {
     response.writeHead(200, headers);
     response.end(body);
   });
+  // A server that a failed test left open does not keep the test process from ending.
+  server.unref();
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -58,6 +61,36 @@ function chromiumPath() {
   throw new Error('no Chromium on PATH; set CHROMIUM to its executable');
 }
 
+// How long one call into a page (a click, a key, an evaluation) may take, as long as a wait: a page's own
+// steps take well under a second, and one that does not answer is hung.
+const PROTOCOL_TIMEOUT_MS = 30000;
+const CLOSE_TIMEOUT_MS = 10000;
+// The longest test takes a few seconds.
+const TEST_TIMEOUT_MS = 90000;
+
+// Whether an error says that a page did not answer in time.
+const ranOut = e => e instanceof puppeteer.TimeoutError || /timed out/.test(e?.message);
+
+// A page whose waits fail at once, with the cause, when it has died: crashed, closed, or its program threw
+// (the module stops there). Its program's errors are collected in page.errors.
+function watch(page) {
+  page.errors = [];
+  let die;
+  const death = new Promise((resolve, reject) => { die = reject; });
+  death.catch(() => {});
+  page.on('pageerror', e => {
+    page.errors.push(e.message);
+    die(new Error(`the page's program threw: ${e.message}`));
+  });
+  page.on('error', e => die(new Error(`the page crashed: ${e.message}`)));
+  page.on('close', () => die(new Error('the page was closed')));
+  for (const name of ['goto', 'waitForSelector', 'waitForFunction', 'waitForNavigation', 'evaluate']) {
+    const wait = page[name].bind(page);
+    page[name] = (...args) => Promise.race([wait(...args), death]);
+  }
+  return page;
+}
+
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-chromium-'));
   const args = [
@@ -66,12 +99,47 @@ async function launch() {
   ];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true, args, userDataDir: profile});
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args, userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
+  });
+  const pages = new Set();
+  const newPage = async () => {
+    const page = watch(await browser.newPage());
+    pages.add(page);
+    page.once('close', () => pages.delete(page));
+    return page;
+  };
+  // What a test left open, failed or not: a page left running would go on using the machine.
+  const closePages = async () => {
+    await Promise.all([...pages].map(page => page.close().catch(() => {})));
+    pages.clear();
+  };
+  // A browser that does not close in time is killed, so that the test process can end.
   const close = async () => {
-    await browser.close();
+    const timer = new Promise(resolve => setTimeout(resolve, CLOSE_TIMEOUT_MS).unref());
+    await Promise.race([browser.close().catch(() => {}), timer]);
+    browser.process()?.kill('SIGKILL');
     fs.rmSync(profile, {recursive: true, force: true});
   };
-  return {browser, close};
+  return {browser, newPage, closePages, close};
+}
+
+// The test in which a page stopped answering: the tests after it would each wait out their time on the same
+// fault, so they fail at once instead.
+let stuck;
+
+// node:test's test, with a limit for each test, and none started once a page has stopped answering.
+function test(name, options, fn) {
+  if (typeof options === 'function') [options, fn] = [{}, options];
+  return nodeTest(name, {timeout: TEST_TIMEOUT_MS, ...options}, async t => {
+    if (stuck) throw new Error(`not run: a page stopped answering in "${stuck}"`);
+    try {
+      await fn(t);
+    } catch (e) {
+      if (ranOut(e)) stuck = name;
+      throw e;
+    }
+  });
 }
 
 // For a test file: serves `folder` and launches a Chromium before its tests, ends both after them. The
@@ -93,4 +161,4 @@ function siteSession(folder) {
   return session;
 }
 
-module.exports = {serve, launch, siteSession};
+module.exports = {serve, launch, siteSession, test, watch};

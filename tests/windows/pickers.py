@@ -171,6 +171,8 @@ class Run:
             ("the wheel turned down over the field", [lambda: wheel(MONTH, 5)], None),
             ("the wheel turned up over the field", [lambda: wheel(MONTH, 4)], None),
             ("a letter after Backspace that names no month", [lambda: k("BackSpace", "x")], "Мx"),
+            # What the probe reads must not be taken for the end of its answer.
+            ("Ctrl+V pastes a lone period over the field", [lambda: clip("."), lambda: k("ctrl+a", "ctrl+v")], "."),
         ]
         for name, steps, field in paths:
             self.check(name, steps, field)

@@ -23,7 +23,8 @@
 //   probe clip TEXT               puts the text on the clipboard
 //   probe comctl32 TITLE          the path of comctl32.dll in the process of the window
 //   probe serve                   reads such commands (without "probe", words separated by tabs) from
-//                                 stdin and answers each with its lines and a line "."; one process for many
+//                                 stdin and answers each with its lines and a line "." (a line beginning
+//                                 with "." or "!" gets a "." in front); one process for many
 // Built with -municode: arguments arrive as UTF-16 whatever the code page. Output is UTF-8.
 #include <windows.h>
 // Defines oleacc.h's GUIDs here: mingw-w64's import library resolves those names to code.
@@ -55,8 +56,13 @@ std::wstring FromUtf8(const std::string& text) {
     return wide;
 }
 
+// In serve mode a line "." ends an answer and "! N" reports a failure: a line of text beginning with either
+// character (a field holding ".") gets a "." in front, which the reader takes off.
+bool serving = false;
+
 void Print(const std::wstring& text) {
     const std::string utf8 = Utf8(text);
+    if (serving && !utf8.empty() && (utf8[0] == '.' || utf8[0] == '!')) std::fputc('.', stdout);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
 }
@@ -286,6 +292,7 @@ int Run(const std::vector<std::wstring>& args) {
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     if (args.size() != 1 || args[0] != L"serve") return Run(args);
+    serving = true;
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -297,8 +304,8 @@ int wmain(int argc, wchar_t** argv) {
             start = tab + 1;
         }
         const int status = Run(words);
-        if (status != 0) Print(L"! " + std::to_wstring(status));
-        Print(L".");
+        if (status != 0) std::printf("! %d\n", status);
+        std::fputs(".\n", stdout);
         std::fflush(stdout);
     }
     return 0;

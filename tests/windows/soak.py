@@ -13,9 +13,10 @@ a field that names no item counting as none (no year: the error box). Then it ty
 pickers and requires that date's digit. Results are read from the result window's label, digit and text.
 After every event the program's window must answer a message within a second (else it hangs), and the
 program must still run (else it crashed). Memory: the working set, sampled after every checkpoint; from
-event 10,000 (half the run when it is shorter) to the end it may grow by at most --memory-growth KiB
-(1 MiB; medians of five samples at either end), which one leaked allocation of a few dozen bytes per event
-would pass on a 100,000-event run.
+event 10,000 to the end it may grow by at most --memory-growth KiB (1 MiB; medians of five samples at
+either end), which one leaked allocation of a few dozen bytes per event would pass on a 100,000-event run.
+Runs shorter than 20,000 events report it from half the run without judging it: until then Wine's heap
+still grows, a step of about 1 MiB at a time, which is the whole bound.
 
 usage: soak.py --program EXE --probe PROBE [--events N] [--seed N] [--check N] [--progress]
 (inside a session of wine-session.sh)
@@ -47,6 +48,9 @@ _linux = linux_soak()
 KEYS, LETTERS = _linux.KEYS, _linux.LETTERS
 
 WINDOWS_KEYS = ["F4", "ctrl+z", "ctrl+x", "ctrl+c"]
+
+# The shortest run whose memory is judged.
+MEMORY_JUDGED_FROM = 20000
 
 
 class Failure(Exception):
@@ -206,13 +210,15 @@ class Soak:
         """Waits until the program has taken in the input sent so far: a long text typed with no delay
         reaches the fields for a while after xdotool is done, so the fields must stand still for a moment."""
         last = self.probe.fields()
+        seen = [last]
         for _ in range(60):
             time.sleep(0.25)
             now = self.probe.fields()
             if now == last:
                 return now
             last = now
-        raise Failure("hang: the fields keep changing 15 s after the last input")
+            seen.append(now)
+        raise Failure(f"hang: the fields keep changing 15 s after the last input: first {seen[:4]}, last {seen[-4:]}")
 
     def settle(self):
         """Closes an open list and error boxes, and hides the result window, which covers the button."""
@@ -227,6 +233,11 @@ class Soak:
         def hidden():
             if not self.result_visible():
                 return True
+            if self.result_origin is None:
+                # Shown since the last look, by input still on its way (a click on the button, Enter on it).
+                self.learn_result_window()
+                if self.result_origin is None:
+                    return False
             self.dismiss_boxes()
             self.keep_result_in_front()
             clicks.append(1)
@@ -311,7 +322,8 @@ class Soak:
     def run(self):
         started = time.monotonic()
         self.start()
-        base_at = min(10000, self.args.events // 2)
+        judged = self.args.events >= MEMORY_JUDGED_FROM
+        base_at = 10000 if judged else self.args.events // 2
         for n in range(1, self.args.events + 1):
             self.random_event()
             answer = self.probe.ask("ping", w.MAIN_TITLE)
@@ -353,13 +365,13 @@ class Soak:
               f"button {self.closed} times, fields typed again {self.retyped} times, crashes 0, hangs 0, "
               f"exit status {status}")
         print(f"working set from event {base_at} {base / 1024:.1f} MiB, at the end {end / 1024:.1f} MiB "
-              f"(growth {growth} KiB), highest from event {base_at} on {max(later) / 1024:.1f} MiB, "
-              f"{time.monotonic() - started:.0f} s")
+              f"(growth {growth} KiB{'' if judged else ', not judged in a run this short'}), highest from "
+              f"event {base_at} on {max(later) / 1024:.1f} MiB, {time.monotonic() - started:.0f} s")
         if self.args.progress:
             print("working set after each checkpoint, KiB: " + " ".join(f"{n}:{ws}" for n, ws in self.memory))
         if status != 0:
             raise Failure(f"exit status {status}")
-        if growth > self.args.memory_growth:
+        if judged and growth > self.args.memory_growth:
             raise Failure(f"memory grew by {growth} KiB after event {base_at}, more than {self.args.memory_growth} KiB")
 
     def stop(self):

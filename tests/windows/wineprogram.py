@@ -51,6 +51,7 @@ class Probe:
         self.process.stdin.write("\t".join(str(w) for w in words) + "\n")
         self.process.stdin.flush()
         lines = []
+        failed = False
         while True:
             line = self.process.stdout.readline()
             if not line:
@@ -58,10 +59,12 @@ class Probe:
             line = line.rstrip("\r\n")
             if line == ".":
                 break
-            lines.append(line)
-        if lines and lines[-1].startswith("! "):
-            return None
-        return lines
+            if line.startswith("! "):
+                failed = True
+            else:
+                # A text beginning with "." or "!" comes with a "." in front.
+                lines.append(line[1:] if line.startswith(".") else line)
+        return None if failed else lines
 
     def visible(self, title):
         return self.ask("visible", title) == ["1"]
