@@ -188,6 +188,12 @@ class Soak:
         except (IndexError, ValueError):
             return None
 
+    def input_state(self):
+        """Where input went, for a failure's report: the active window, and whether a grab holds the pointer."""
+        active = self.active_window()
+        named = {self.main: "the birth-date window", self.result: "the result window"}.get(active, f"window {active}")
+        return f"active: {named}, pointer {'free' if self.probe.pointer_free() else 'grabbed'}"
+
     def alive(self):
         if self.program.poll() is not None:
             return False
@@ -451,7 +457,10 @@ class Soak:
                 raise Failure(f"{shown}: no year, yet the result window came up")
             self.dismiss_boxes()
         else:
-            self.wait_for(self.result_visible, 5, f"the result window ({shown})")
+            try:
+                self.wait_for(self.result_visible, 5, f"the result window ({shown})")
+            except Failure as failure:
+                raise Failure(f"{failure}; then {self.input_state()}") from None
             self.expect_message(digit_of(day, month, year), shown)
         self.judged += 1
 
