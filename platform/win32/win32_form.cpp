@@ -37,9 +37,15 @@ Win32FormPeer::Win32FormPeer(TForm& form, backend::FormPeer* owner) : form_(form
     brush_ = CreateSolidBrush(color_);
     // Owned, the window has no taskbar button and stays in front of its owner; the main form owns the button.
     const HWND ownerWindow = owner != nullptr ? WindowOf(*owner) : nullptr;
-    // The window system places it; its size is the form's, set right after.
-    CreateWindowExW(owned_ ? 0 : WS_EX_APPWINDOW, kFormClass, L"", Style(), CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                    ownerWindow, nullptr, GetModuleHandleW(nullptr), this);
+    // The window system places it; its size is the form's, set right after. WM_NCCREATE has set hwnd_.
+    try {
+        CreateWindowOrThrow(owned_ ? 0 : WS_EX_APPWINDOW, kFormClass, Style(), CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                            ownerWindow, nullptr, this);
+    } catch (...) {
+        hwnd_ = nullptr;
+        DeleteObject(brush_);
+        throw;
+    }
     // The density of the monitor it was made on; WM_DPICHANGED tells of any other.
     dpi_ = DpiOfWindow(hwnd_);
     if (HICON big = ApplicationIcon(false)) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cwchar>
 #include <iterator>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/text.h"
 #include "platform/win32/win32_form.h"
 
 namespace platform::win32 {
@@ -149,6 +152,20 @@ std::u16string WindowText(HWND hwnd) {
     std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(hwnd, buffer.data(), length + 1);
     return FromWide(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+HWND CreateWindowOrThrow(DWORD extendedStyle, const wchar_t* windowClass, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menu, void* parameter) {
+    const HWND made = CreateWindowExW(extendedStyle, windowClass, L"", style, x, y, width, height, parent, menu,
+                                      GetModuleHandleW(nullptr), parameter);
+    if (made != nullptr) return made;
+    const DWORD error = GetLastError();
+    // A class may be given by its atom rather than its name.
+    const std::u16string name = IS_INTRESOURCE(windowClass)
+                                    ? u"#" + ToUtf16(std::to_string(reinterpret_cast<std::uintptr_t>(windowClass)))
+                                    : FromWide(windowClass, std::wcslen(windowClass));
+    throw Exception(u"Cannot create a window of class " + name + u" (Windows error " + ToUtf16(std::to_string(error)) +
+                    u").");
 }
 
 COLORREF ToColorRef(TColor color) {

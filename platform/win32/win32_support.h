@@ -21,6 +21,12 @@ inline std::u16string FromWide(const wchar_t* text, std::size_t length) {
 }
 std::u16string WindowText(HWND hwnd);
 
+// CreateWindowExW, or a platform::Exception naming the window class and GetLastError() when the window
+// system refuses the window (no desktop, out of handles): a form without its window must not go on as if
+// it had one.
+HWND CreateWindowOrThrow(DWORD extendedStyle, const wchar_t* windowClass, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menu, void* parameter);
+
 COLORREF ToColorRef(TColor color);
 
 // Densities. The forms' descriptions are in pixels at 96 dpi; a window shows them at its own density,
@@ -197,10 +203,9 @@ public:
     ControlPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, AccessibleRole role,
                   DWORD extendedStyle = 0)
         : form_(form), role_(role) {
-        hwnd_ = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0,
-                                0, form.Handle(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())),
-                                GetModuleHandleW(nullptr), nullptr);
+        hwnd_ = CreateWindowOrThrow(extendedStyle, windowClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0,
+                                    0, form.Handle(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextControlId())), nullptr);
         // The form finds the peer of a notifying child here.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Win32ControlPeer*>(this)));
         SelectAllOnCtrlA(hwnd_);

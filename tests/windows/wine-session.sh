@@ -11,6 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../testsupport/xvfb.sh"
 wine_session_dir=
 wine_session_xvfb_pid=
 wine_session_server_pid=
+wine_session_keeper_pid=
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine)
@@ -45,12 +46,22 @@ wine_session_start() {
     "$WINESERVER" -p &
     wine_session_server_pid=$!
     "$WINE" cmd /c exit >/dev/null 2>&1 || true
+    # Wine closes the desktop a second after its last program ends; a test starting as it closes gets no
+    # window at all. A program waiting on a pipe for the whole session keeps the desktop open between tests.
+    mkfifo "$wine_session_dir/keeper"
+    "$WINE" cmd /c pause <"$wine_session_dir/keeper" >/dev/null 2>&1 &
+    wine_session_keeper_pid=$!
+    exec {wine_session_keeper_fd}>"$wine_session_dir/keeper"
 }
 
 wine_session_stop() {
+    # The end of its input ends the keeper; the server's end ends it in any case.
+    if [[ -n $wine_session_keeper_pid ]]; then exec {wine_session_keeper_fd}>&-; fi
     if [[ -n $WINEPREFIX && -n $wine_session_server_pid ]]; then
         "$WINESERVER" -k 2>/dev/null || true
         wait "$wine_session_server_pid" 2>/dev/null || true
+        if [[ -n $wine_session_keeper_pid ]]; then wait "$wine_session_keeper_pid" 2>/dev/null || true; fi
+        wine_session_keeper_pid=
         wine_session_server_pid=
     fi
     if [[ -n $wine_session_xvfb_pid ]]; then
