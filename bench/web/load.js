@@ -24,41 +24,46 @@ function gzip(name, body, headers, request) {
 // Runs in the page before anything else. The window is painted in the first frame that draws the prompt
 // and the button's caption in their font: the bench marks the two elements as they are made, the same on
 // both pages (the lists and the rest of the window go into the same frame), and at the start of each
-// frame (requestAnimationFrame) checks whether both are in the page with their font loaded. That is the
-// frame's start; the browser paints it and shows it a little later, the same on both pages. (Chromium's
-// Element Timing would tell when it was shown, but reports nothing for an element removed soon after its
-// paint, as the web build's first window is when the program takes over from the markup the page held,
-// .wf-snapshot.) The picture's paint: the frame after the one the picture went into, once `pictured()`
-// holds.
+// frame (requestAnimationFrame) checks whether both are in the page with their font loaded; the time is
+// that frame's start, the same on both pages (the browser paints it and shows it a little later). The web
+// build's first window is the markup the page holds (.wf-snapshot) until the program takes over; Chromium's
+// Element Timing, which would tell when the frame was shown, reports nothing for an element removed so soon
+// after its paint. It does for the live window, which answers from then on: its time counts for
+// "interactive", on both pages.
+// The picture's paint: the frame after the one the picture went into, once `pictured()` holds.
 function watch(isPictured) {
   const TEXTS = ['Введите дату своего рождения', 'Узнайте ваше магическое число!'];
   const KINDS = ['snap', 'text'];
-  const times = {};
+  const drawnAt = {};
   const resolvers = {};
-  const painted = kind => new Promise(resolve => { resolvers[kind] = resolve; });
-  // The window as the page holds it before the module runs, and the live one.
-  window.__snapshot = painted('snap');
-  window.__live = painted('text');
-  window.__window = Promise.race([window.__snapshot, window.__live]);
+  const drawnFirst = kind => new Promise(resolve => { resolvers[kind] = resolve; });
+  window.__window = Promise.race(KINDS.map(drawnFirst));
   const drawn = kind => TEXTS.every((_, i) => {
-    const element = document.querySelector(`[data-bench="${kind}${i}"]`);
-    if (!element || !element.isConnected || element.closest('[hidden]')) return false;
+    const element = document.querySelector(`[elementtiming="${kind}${i}"]`);
+    if (!element || element.closest('[hidden]')) return false;
     const style = getComputedStyle(element);
     return document.fonts.check(`${style.fontWeight} ${style.fontSize} ${style.fontFamily}`, TEXTS[i]);
   });
   const frame = () => {
     for (const kind of KINDS) {
-      if (!(kind in times) && drawn(kind)) resolvers[kind](times[kind] = performance.now());
+      if (!(kind in drawnAt) && drawn(kind)) resolvers[kind](drawnAt[kind] = performance.now());
     }
-    if (KINDS.some(kind => !(kind in times))) requestAnimationFrame(frame);
+    if (KINDS.some(kind => !(kind in drawnAt))) requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
+  const times = new Map();
+  window.__live = new Promise(resolve => {
+    new PerformanceObserver(list => {
+      for (const entry of list.getEntries()) times.set(entry.identifier, entry.renderTime || entry.loadTime);
+      if (TEXTS.every((_, i) => times.has(`text${i}`))) resolve(Math.max(...TEXTS.map((_, i) => times.get(`text${i}`))));
+    }).observe({type: 'element', buffered: true});
+  });
   const mark = node => {
     const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
     for (let text = node.nodeType === Node.TEXT_NODE ? node : walker.nextNode(); text; text = walker.nextNode()) {
       const at = TEXTS.indexOf(text.textContent);
       const element = text.parentElement;
-      if (at >= 0 && element) element.dataset.bench = `${element.closest('.wf-snapshot') ? 'snap' : 'text'}${at}`;
+      if (at >= 0 && element) element.setAttribute('elementtiming', `${element.closest('.wf-snapshot') ? 'snap' : 'text'}${at}`);
     }
   };
   new MutationObserver(records => {
@@ -125,10 +130,10 @@ async function measure(browser, url) {
     .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
   const fcp = await page.evaluate(() => window.__contentful);
   // Interactive: the live window painted (its controls answer from then on: the plain page's form, the
-  // program's windows, which it builds before their first frame; not the web build's snapshot of it), the
-  // page's own script run (DOMContentLoaded's handlers, the program's start among them) and no long task
-  // after, as Lighthouse takes it but for the network's quiet, which a local server gives at once. Long
-  // tasks of the load are over half a second after the picture, the last thing it paints.
+  // program's windows, which it builds before their first frame), the page's own script run
+  // (DOMContentLoaded's handlers, the program's start among them) and no long task after, as Lighthouse
+  // takes it but for the network's quiet, which a local server gives at once. Long tasks of the load are
+  // over half a second after the picture, the last thing it paints.
   await new Promise(resolve => setTimeout(resolve, 500));
   const interactive = await page.evaluate(live => Math.max(live, window.__longTasks.reduce((a, b) => Math.max(a, b), 0),
     performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd), live);
