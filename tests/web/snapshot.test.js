@@ -99,7 +99,7 @@ describe('the first window before the module runs', () => {
       const live = await openPage(viewport, false);
       await live.evaluateOnNewDocument(withoutPicture);
       await live.goto(site.url);
-      await live.waitForSelector('.wf-window:not([hidden])');
+      await live.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
       // The live window has its first field focused, its text highlighted; the markup has no focus.
       await live.evaluate(() => document.activeElement.blur());
       assert.equal(await live.$('.wf-snapshot'), null);
@@ -136,7 +136,7 @@ describe('the first window before the module runs', () => {
 
     page.release();
     await page.waitForFunction(() => !document.querySelector('.wf-snapshot'));
-    await page.waitForSelector('.wf-window:not([hidden])');
+    await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
     await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const frames = await page.evaluate(() => window.__frames);
     assert.ok(frames.length > 0 && frames.every(n => n === 1), `windows shown frame by frame: ${frames}`);
