@@ -148,6 +148,15 @@ describe('the first window before the module runs', () => {
   });
 });
 
+test('with scripts off, the page shows no window that would never answer, only that it needs them', async () => {
+  const page = await openPage({width: 1024, height: 700}, false);
+  await page.setJavaScriptEnabled(false);
+  await page.goto(site.url);
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.wf-window').offsetWidth, document.body.innerText.trim()]),
+    [0, 'Программе нужен JavaScript.']);
+  await page.done();
+});
+
 test('a site whose page shows no window gets no snapshot: the build fails', async () => {
   const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-snapshot-'));
   try {
