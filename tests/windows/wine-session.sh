@@ -17,6 +17,36 @@ WINESERVER=/usr/lib/wine/wineserver64
 [[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine)
 [[ -x $WINESERVER ]] || WINESERVER=$(command -v wineserver)
 
+# Makes $WINEPREFIX from nothing; on a failure it says which step failed, with Wine's log, and returns 1.
+# Each failure's log is also kept beside the prefix ($WINEPREFIX.failures.log), where a later pass keeps it.
+wine_session_make_prefix() {
+    local log=$wine_session_dir/wineboot.log status=0
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINE" wineboot --init >"$log" 2>&1 || status=$?
+    "$WINESERVER" -w || true
+    if ((status != 0)) || [[ ! -d $WINEPREFIX/drive_c/windows/Fonts ]]; then
+        {
+            echo "wine-session: $(date +%T) wineboot --init failed (status $status) for $WINEPREFIX; its log:"
+            cat "$log"
+        } | tee -a "$WINEPREFIX.failures.log" >&2
+        return 1
+    fi
+    # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
+    # No window manager: Wine draws the frames itself and hides windows without waiting for one.
+    # As fontconfig does on Linux: the "X" in Comic Neue, the face installed in its place.
+    if ! "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >"$log" 2>&1 ||
+        ! "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Comic Sans MS' /t REG_SZ /d 'Comic Neue' \
+            /f >"$log" 2>&1; then
+        echo "wine-session: the prefix's settings could not be written; Wine's log:" >&2
+        cat "$log" >&2
+        return 1
+    fi
+    "$WINESERVER" -w || true
+    touch "$WINEPREFIX/.made"
+}
+
 wine_session_start() {
     local prefix=$1 screen=${2:-1280x1024x24}
     wine_session_dir=$(mktemp -d)
@@ -30,18 +60,13 @@ wine_session_start() {
     # Wine takes no relative prefix.
     export WINEPREFIX=$(realpath -m "$prefix") WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
     export WINE WINESERVER
-    if [[ ! -f $WINEPREFIX/system.reg ]]; then
-        mkdir -p "$WINEPREFIX"
-        "$WINE" wineboot --init >"$wine_session_dir/wineboot.log" 2>&1
-        "$WINESERVER" -w
-        # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
-        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-        # No window manager: Wine draws the frames itself and hides windows without waiting for one.
-        "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-        # As fontconfig does on Linux: the "X" in Comic Neue, the face installed in its place.
-        "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Comic Sans MS' /t REG_SZ /d 'Comic Neue' /f \
-            >/dev/null 2>&1
-        "$WINESERVER" -w
+    # A prefix whose making was cut short is made again: one without the mark is never used.
+    if [[ ! -f $WINEPREFIX/.made ]]; then
+        if [[ -d $WINEPREFIX && -n $(ls -A "$WINEPREFIX") && ! -e $WINEPREFIX/dosdevices ]]; then
+            echo "wine-session: $WINEPREFIX is not a Wine prefix; left alone" >&2
+            return 1
+        fi
+        wine_session_make_prefix || wine_session_make_prefix || return 1
     fi
     "$WINESERVER" -p &
     wine_session_server_pid=$!
