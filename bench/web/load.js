@@ -21,14 +21,38 @@ function gzip(name, body, headers, request) {
   return compressed.get(key);
 }
 
-// Runs in the page before anything else. The first paint of the window is when the browser shows the
-// frame with the prompt and the button's caption in their font (Element Timing: the bench marks the two
-// elements as they are made, the same on both pages; the lists and the rest of the window go into the same
-// frame). The picture's paint: the frame after the one the picture went into, once `pictured()` holds.
+// Runs in the page before anything else. The window is painted in the first frame that draws the prompt
+// and the button's caption in their font: the bench marks the two elements as they are made, the same on
+// both pages (the lists and the rest of the window go into the same frame), and at the start of each
+// frame (requestAnimationFrame) checks whether both are in the page with their font loaded; the time is
+// that frame's start, the same on both pages (the browser paints it and shows it a little later). The web
+// build's first window is the markup the page holds (.wf-snapshot) until the program takes over; Chromium's
+// Element Timing, which would tell when the frame was shown, reports nothing for an element removed so soon
+// after its paint. It does for the live window, which answers from then on: its time counts for
+// "interactive", on both pages.
+// The picture's paint: the frame after the one the picture went into, once `pictured()` holds.
 function watch(isPictured) {
   const TEXTS = ['Введите дату своего рождения', 'Узнайте ваше магическое число!'];
+  const KINDS = ['snap', 'text'];
+  const drawnAt = {};
+  const resolvers = {};
+  const drawnFirst = kind => new Promise(resolve => { resolvers[kind] = resolve; });
+  window.__window = Promise.race(KINDS.map(drawnFirst));
+  const drawn = kind => TEXTS.every((_, i) => {
+    const element = document.querySelector(`[elementtiming="${kind}${i}"]`);
+    if (!element || element.closest('[hidden]')) return false;
+    const style = getComputedStyle(element);
+    return document.fonts.check(`${style.fontWeight} ${style.fontSize} ${style.fontFamily}`, TEXTS[i]);
+  });
+  const frame = () => {
+    for (const kind of KINDS) {
+      if (!(kind in drawnAt) && drawn(kind)) resolvers[kind](drawnAt[kind] = performance.now());
+    }
+    if (KINDS.some(kind => !(kind in drawnAt))) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
   const times = new Map();
-  window.__window = new Promise(resolve => {
+  window.__live = new Promise(resolve => {
     new PerformanceObserver(list => {
       for (const entry of list.getEntries()) times.set(entry.identifier, entry.renderTime || entry.loadTime);
       if (TEXTS.every((_, i) => times.has(`text${i}`))) resolve(Math.max(...TEXTS.map((_, i) => times.get(`text${i}`))));
@@ -38,7 +62,8 @@ function watch(isPictured) {
     const walker = document.createTreeWalker(node, NodeFilter.SHOW_TEXT);
     for (let text = node.nodeType === Node.TEXT_NODE ? node : walker.nextNode(); text; text = walker.nextNode()) {
       const at = TEXTS.indexOf(text.textContent);
-      if (at >= 0 && text.parentElement) text.parentElement.setAttribute('elementtiming', `text${at}`);
+      const element = text.parentElement;
+      if (at >= 0 && element) element.setAttribute('elementtiming', `${element.closest('.wf-snapshot') ? 'snap' : 'text'}${at}`);
     }
   };
   new MutationObserver(records => {
@@ -77,8 +102,21 @@ function pictured() {
   return img.complete;
 }
 
+// A new tab. Chromium now and then refuses one while the service worker a closed page registered goes
+// away (puppeteer: "Session with given id not found"); asked again, it gives one.
+async function newPage(browser) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await browser.newPage();
+    } catch (e) {
+      if (attempt === 3 || !/Session with given id not found/.test(e.message)) throw e;
+      await new Promise(resolve => setTimeout(resolve, 200));
+    }
+  }
+}
+
 async function measure(browser, url) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   await page.setCacheEnabled(false);
   // Every round from the network, as a first visit: the service worker would serve the site it kept.
   await page.setBypassServiceWorker(true);
@@ -86,18 +124,19 @@ async function measure(browser, url) {
   await page.evaluateOnNewDocument(`(${watch})(${pictured})`);
   await page.goto(url, {waitUntil: 'load'});
   const painted = await page.evaluate(() => window.__window);
+  const live = await page.evaluate(() => window.__live);
   const picture = await page.evaluate(() => window.__pictured);
   const transferred = await page.evaluate(() => performance.getEntriesByType('navigation')
     .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
   const fcp = await page.evaluate(() => window.__contentful);
-  // Interactive: the window painted (its controls answer from then on: the plain page's form, the
+  // Interactive: the live window painted (its controls answer from then on: the plain page's form, the
   // program's windows, which it builds before their first frame), the page's own script run
   // (DOMContentLoaded's handlers, the program's start among them) and no long task after, as Lighthouse
   // takes it but for the network's quiet, which a local server gives at once. Long tasks of the load are
   // over half a second after the picture, the last thing it paints.
   await new Promise(resolve => setTimeout(resolve, 500));
-  const interactive = await page.evaluate(painted => Math.max(painted, window.__longTasks.reduce((a, b) => Math.max(a, b), 0),
-    performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd), painted);
+  const interactive = await page.evaluate(live => Math.max(live, window.__longTasks.reduce((a, b) => Math.max(a, b), 0),
+    performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd), live);
   await page.close();
   return {painted, pictured: picture, transferred, fcp, interactive};
 }
@@ -107,7 +146,7 @@ async function measure(browser, url) {
 async function audit(browser, url) {
   // An ES module, found through NODE_PATH as require finds it (import() alone ignores NODE_PATH).
   const {default: lighthouse} = await import(pathToFileURL(require.resolve('lighthouse')).href);
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   const {lhr} = await lighthouse(url, {output: 'json', logLevel: 'error', onlyCategories: ['performance']},
     undefined, page);
   await page.close();

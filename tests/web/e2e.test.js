@@ -420,11 +420,12 @@ describe('drawing', () => {
   test('the window is shown first, with its controls; its picture is drawn in a later frame', async () => {
     const page = await site.browser.newPage();
     await page.setViewport(VIEWPORT);
-    // What the window holds at the moment it is first shown, and how many frames later the picture is there.
+    // What the program's window holds at the moment it is first shown (not the page's markup of it before),
+    // and how many frames later the picture is there.
     await page.evaluateOnNewDocument(() => {
       window.shown = new Promise(resolve => {
         new MutationObserver((records, observer) => {
-          const frame = document.querySelector('.wf-window:not([hidden])');
+          const frame = document.querySelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
           if (!frame) return;
           observer.disconnect();
           const canvas = frame.querySelector('.wf-image canvas');

@@ -65,7 +65,7 @@ test('every text of both windows, the lists and the error box is drawn in the sh
   const page = await session.browser.newPage();
   await page.setViewport({width: 1024, height: 700});
   await page.goto(session.url);
-  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   const cdp = await page.createCDPSession();
   await cdp.send('DOM.enable');
   await cdp.send('CSS.enable');

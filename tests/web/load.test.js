@@ -85,7 +85,7 @@ function expected(text) {
 }
 
 async function started(page) {
-  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
 }
 

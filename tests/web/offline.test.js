@@ -86,7 +86,7 @@ function sizesOf(folder, except) {
 }
 
 async function programWorks(page) {
-  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
   await page.click(YEAR);
   await page.$eval(YEAR, e => e.select());

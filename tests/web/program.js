@@ -51,7 +51,7 @@ async function openProgram(browser, url, viewport) {
   page.on('request', r => requests.push(r.url()));
   await page.setViewport(viewport);
   await page.goto(url);
-  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   // The picture comes a frame after the window, as a page's images do.
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
   page.requests = requests;

@@ -131,7 +131,7 @@ test(`soak: ${EVENTS} random events, seed ${SEED}`, {timeout: EVENTS * 500 + 120
   await page.setViewport({width: 1024, height: 700});
   await page.evaluateOnNewDocument(probe);
   await page.goto(url);
-  await page.waitForSelector('.wf-window:not([hidden])');
+  await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   const cdp = await page.createCDPSession();
   const counts = {checkpoints: 0, judged: 0, boxes: 0, pastes: 0};
   const started = Date.now();

@@ -83,12 +83,30 @@ if (location.protocol === 'file:') {
   compiledModule.catch(error => showFailure(codeFailure(error), error));
 }
 
+// The fonts the windows name, asked for at once. Loaded or failed: a font that does not come leaves its
+// text to the system's sans-serif.
+const fontsLoaded = Promise.allSettled([
+  document.fonts.load('21px Tahoma', 'Аa'),
+  document.fonts.load('bold 43px "Comic Sans MS"', 'X'),
+]);
+
+// The page holds the first window as the build drew it (scripts/web-snapshot), for the time the module
+// takes to load: the program, which replaces it, starts once the browser has painted it in its fonts, a
+// frame after they came (at once where nothing is painted: a page not in view).
+function snapshotPainted() {
+  return fontsLoaded.then(() => new Promise(resolve => {
+    if (!document.querySelector('.wf-snapshot') || document.visibilityState !== 'visible') {
+      resolve();
+      return;
+    }
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    // A browser that holds its frames back does not hold the program.
+    setTimeout(resolve, 100);
+  }));
+}
+const fontsReady = snapshotPainted();
+
 function startProgram() {
-  // Loaded or failed: a font that does not come leaves its text to the system's sans-serif.
-  const fontsReady = Promise.allSettled([
-    document.fonts.load('21px Tahoma', 'Аa'),
-    document.fonts.load('bold 43px "Comic Sans MS"', 'X'),
-  ]);
   return createMagicNumber({
     root: document.getElementById('program'),
     restart: startProgram,
@@ -129,7 +147,7 @@ if ('serviceWorker' in navigator) {
   // version; once begun, the new version waits for the next visit. A page that was itself loaded again
   // never does it twice.
   const updating = navigator.serviceWorker.controller !== null &&
-    performance.getEntriesByType('navigation')[0]?.type !== 'reload';
+    (performance.getEntriesByType('navigation')[0] || {}).type !== 'reload';
   let begun = false;
   for (const type of ['pointerdown', 'keydown']) addEventListener(type, () => { begun = true; }, {capture: true, once: true});
   navigator.serviceWorker.addEventListener('controllerchange', () => {

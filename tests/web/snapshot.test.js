@@ -1,0 +1,176 @@
+// The page holds the program's first window as markup (scripts/web-snapshot) until the module runs: it
+// must look as the program's own window does when it first shows, take no input and say nothing to a
+// screen reader, and give way to the one live window without a frame of none or of two. The failed loads
+// of load.test.js check that it goes when the load fails. A site whose page shows no window gets none:
+// the build fails.
+// SITE names the folder scripts/build-web made.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {execFile} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {describe} = require('node:test');
+const {test} = require('./session');
+const {decodePng} = require('./png');
+const {SITE, DAY, siteForTests} = require('./program');
+
+const site = siteForTests();
+
+// A page in a profile of its own. With `held`, its module is held back until `release()`: what the
+// page shows before the module runs.
+async function openPage(viewport, held) {
+  const context = await site.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  await page.setViewport(viewport);
+  await page.setBypassServiceWorker(true);
+  if (held) {
+    await page.setRequestInterception(true);
+    const requests = [];
+    page.on('request', request => {
+      if (request.url().endsWith('/magicnumber.wasm')) requests.push(request);
+      else request.continue();
+    });
+    page.release = () => requests.splice(0).forEach(request => request.continue());
+  }
+  page.done = () => context.close();
+  return page;
+}
+
+// Runs in the live page before its scripts: the module's events pass, but for the picture's decode, so
+// that the window stays as it first shows, before its picture comes.
+function withoutPicture() {
+  let factory = null;
+  const started = options => factory(options).then(module => {
+    const dispatch = module.dispatch;
+    module.dispatch = (target, kind, a, b) => (kind === module.WebEvent.Decode ? false : dispatch(target, kind, a, b));
+    return module;
+  });
+  Object.defineProperty(window, 'createMagicNumber', {
+    configurable: true, get: () => factory && started, set: f => { factory = f; },
+  });
+}
+
+// The page once its fonts are in, as the browser shows it.
+async function shot(page) {
+  await page.evaluate(() => document.fonts.ready);
+  await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return decodePng(Buffer.from(await page.screenshot({type: 'png'})));
+}
+
+// Where two pictures differ: how many pixels, and the box around them.
+function difference(a, b) {
+  assert.deepEqual([a.width, a.height], [b.width, b.height]);
+  let count = 0;
+  const box = [Infinity, Infinity, -1, -1];
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      if (a.at(x, y).join() === b.at(x, y).join()) continue;
+      ++count;
+      box[0] = Math.min(box[0], x);
+      box[1] = Math.min(box[1], y);
+      box[2] = Math.max(box[2], x);
+      box[3] = Math.max(box[3], y);
+    }
+  }
+  return count ? `${count} pixels between (${box[0]}, ${box[1]}) and (${box[2]}, ${box[3]})` : 'none';
+}
+
+const VIEWPORTS = [
+  {name: 'desktop 1024x700', viewport: {width: 1024, height: 700}},
+  // Odd halves: the window's place is rounded as the program rounds it.
+  {name: 'desktop 1279x899', viewport: {width: 1279, height: 899}},
+  {name: 'phone 390x844', viewport: {width: 390, height: 844, isMobile: true, hasTouch: true}},
+  {name: 'phone 320x568', viewport: {width: 320, height: 568, isMobile: true, hasTouch: true}},
+];
+
+describe('the first window before the module runs', () => {
+  for (const {name, viewport} of VIEWPORTS) {
+    test(`${name}: the page shows the window as the program first shows it`, async () => {
+      const held = await openPage(viewport, true);
+      held.goto(site.url).catch(() => {});
+      await held.waitForSelector('.wf-snapshot .wf-window');
+      const before = await shot(held);
+      await held.done();
+
+      const live = await openPage(viewport, false);
+      await live.evaluateOnNewDocument(withoutPicture);
+      await live.goto(site.url);
+      await live.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
+      // The live window has its first field focused, its text highlighted; the markup has no focus.
+      await live.evaluate(() => document.activeElement.blur());
+      assert.equal(await live.$('.wf-snapshot'), null);
+      assert.equal(await live.$eval('.wf-image canvas', c => c.width), 0, 'the picture came');
+      const after = await shot(live);
+      assert.deepEqual(live.errors, []);
+      await live.done();
+      assert.equal(difference(before, after), 'none');
+    });
+  }
+
+  test('takes no input, says nothing to a screen reader, and gives way to one live window', async () => {
+    const page = await openPage({width: 1024, height: 700}, true);
+    // What each frame shows: how many windows are visible, from the first that shows one.
+    await page.evaluateOnNewDocument(() => {
+      window.__frames = [];
+      const count = () => {
+        const visible = [...document.querySelectorAll('.wf-window:not(.wf-owned)')].filter(w => w.offsetWidth > 0);
+        if (visible.length || window.__frames.length) window.__frames.push(visible.length);
+        requestAnimationFrame(count);
+      };
+      requestAnimationFrame(count);
+    });
+    page.goto(site.url).catch(() => {});
+    await page.waitForSelector('.wf-snapshot .wf-window');
+    await page.evaluate(() => document.fonts.ready);
+    // A click on a field, keys, a Tab: nothing takes them.
+    await page.click('.wf-snapshot .wf-combobox-input');
+    await page.keyboard.type('5');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+    const tree = await page.accessibility.snapshot();
+    assert.deepEqual(tree.children || [], [], JSON.stringify(tree));
+
+    page.release();
+    await page.waitForFunction(() => !document.querySelector('.wf-snapshot'));
+    await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const frames = await page.evaluate(() => window.__frames);
+    assert.ok(frames.length > 0 && frames.every(n => n === 1), `windows shown frame by frame: ${frames}`);
+    assert.equal(await page.$$eval('.wf-window:not([hidden])', w => w.length), 1);
+    // The live window: its first field focused, showing what the program set, nothing of the keys before.
+    assert.deepEqual(await page.$eval(DAY, e => [e.value, document.activeElement === e]), ['Дата', true]);
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+});
+
+test('with scripts off, the page shows no window that would never answer, only that it needs them', async () => {
+  const page = await openPage({width: 1024, height: 700}, false);
+  await page.setJavaScriptEnabled(false);
+  await page.goto(site.url);
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.wf-window').offsetWidth, document.body.innerText.trim()]),
+    [0, 'Программе нужен JavaScript.']);
+  await page.done();
+});
+
+test('a site whose page shows no window gets no snapshot: the build fails', async () => {
+  const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-snapshot-'));
+  try {
+    fs.cpSync(SITE, broken, {recursive: true});
+    fs.copyFileSync(path.join(__dirname, '../../platform/web/page/index.html'), path.join(broken, 'index.html'));
+    fs.rmSync(path.join(broken, 'magicnumber.wasm'));
+    const index = fs.readFileSync(path.join(broken, 'index.html'));
+    const tool = path.join(__dirname, '../../scripts/web-snapshot');
+    const outcome = await new Promise(resolve => execFile(process.execPath, [tool, broken], {timeout: 60000},
+      (error, stdout, stderr) => resolve({code: error?.code, stderr})));
+    assert.equal(outcome.code, 1, outcome.stderr);
+    assert.match(outcome.stderr, /web-snapshot: the page showed a failure/);
+    assert.deepEqual(fs.readFileSync(path.join(broken, 'index.html')), index);
+  } finally {
+    fs.rmSync(broken, {recursive: true, force: true});
+  }
+});
