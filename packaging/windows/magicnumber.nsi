@@ -127,7 +127,15 @@ Section "Uninstall"
     ReadRegDWORD $R1 HKCU "${UNINSTALL_KEY}" "CreatedUninstallList"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$INSTDIR\magicnumber.exe"
-    Delete "$INSTDIR\uninstall.exe"
+    ; This runs from a copy in the temporary folder, started by the uninstall.exe the user ran; that file is
+    ; in use until its process has ended, which on a busy machine comes a moment after this copy starts.
+    ${For} $R2 1 40
+        Delete "$INSTDIR\uninstall.exe"
+        ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+            ${Break}
+        ${EndIf}
+        Sleep 250
+    ${Next}
     ; Without /r: a folder the user chose keeps whatever else the user put there.
     RMDir "$INSTDIR"
     ${If} $R0 == 1
