@@ -111,6 +111,28 @@ describe('the first window before the module runs', () => {
     });
   }
 
+  // Where the picture will lie, the ground of the window as drawn once the picture has come: the bare
+  // window's button face would show for as long as the module takes to load.
+  for (const {name, viewport} of [VIEWPORTS[0], VIEWPORTS[2]]) {
+    test(`${name}: until the picture comes, the window stands on the colour the picture gives it`, async () => {
+      const corner = async (page, client) => {
+        const box = await page.$eval(client, c => { const r = c.getBoundingClientRect(); return [r.left, r.bottom]; });
+        return (await shot(page)).at(Math.ceil(box[0]) + 3, Math.floor(box[1]) - 4).join();
+      };
+      const live = await openPage(viewport, false);
+      await live.goto(site.url);
+      await live.waitForFunction(() => document.querySelector('.wf-window:not(.wf-owned) .wf-image canvas')?.width > 0);
+      const drawn = await corner(live, '.wf-desktop:not(.wf-snapshot) .wf-window:not(.wf-owned) > .wf-client');
+      await live.done();
+
+      const held = await openPage(viewport, true);
+      held.goto(site.url).catch(() => {});
+      await held.waitForSelector('.wf-snapshot .wf-window');
+      assert.equal(await corner(held, '.wf-snapshot .wf-client'), drawn);
+      await held.done();
+    });
+  }
+
   test('takes no input, says nothing to a screen reader, and gives way to one live window', async () => {
     const page = await openPage({width: 1024, height: 700}, true);
     // What each frame shows: how many windows are visible, from the first that shows one.

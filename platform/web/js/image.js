@@ -1,7 +1,10 @@
 // The picture control: a canvas with the decoded pixels, drawn unscaled from the top-left corner.
 class WebImage extends WebControl {
   constructor(form, target) {
-    super(form, target, el('div', 'wf-image'));
+    // Pending until its picture is drawn: the page's rules give the first window its picture's ground
+    // colour meanwhile (scripts/web-snapshot), so that no frame shows the bare window between the page's
+    // copy of it and the picture.
+    super(form, target, el('div', 'wf-image wf-pending'));
     // Empty until the picture is drawn.
     this.canvas = el('canvas', '', this.element);
     this.canvas.width = 0;
@@ -24,6 +27,7 @@ class WebImage extends WebControl {
     // A view of the module's memory, copied once, by the canvas.
     const data = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     this.canvas.getContext('2d').putImageData(data, 0, 0);
+    this.element.classList.remove('wf-pending');
     // A picture that fills the window is its ground: in the narrow layout, where the controls no longer
     // stand on it, the window takes the colour of its corner, so that they keep what they stood on.
     const s = this.element.style;
