@@ -17,8 +17,17 @@ WINESERVER=/usr/lib/wine/wineserver64
 [[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine)
 [[ -x $WINESERVER ]] || WINESERVER=$(command -v wineserver)
 
-# Makes $WINEPREFIX from nothing; on a failure it says which step failed, with Wine's log, and returns 1.
-# Each failure's log is also kept beside the prefix ($WINEPREFIX.failures.log), where a later pass keeps it.
+# A step of making the prefix failed: what, and Wine's log, on stderr and kept beside the prefix
+# ($WINEPREFIX.failures.log), where a later making keeps it.
+wine_session_prefix_failed() {
+    {
+        echo "wine-session: $(date +%T) $1 for $WINEPREFIX; Wine's log:"
+        cat "$wine_session_dir/wineboot.log"
+    } | tee -a "$WINEPREFIX.failures.log" >&2
+    return 1
+}
+
+# Makes $WINEPREFIX from nothing; returns 1 when a step fails (wine_session_prefix_failed).
 wine_session_make_prefix() {
     local log=$wine_session_dir/wineboot.log status=0
     rm -rf "$WINEPREFIX"
@@ -26,10 +35,7 @@ wine_session_make_prefix() {
     "$WINE" wineboot --init >"$log" 2>&1 || status=$?
     "$WINESERVER" -w || true
     if ((status != 0)) || [[ ! -d $WINEPREFIX/drive_c/windows/Fonts ]]; then
-        {
-            echo "wine-session: $(date +%T) wineboot --init failed (status $status) for $WINEPREFIX; its log:"
-            cat "$log"
-        } | tee -a "$WINEPREFIX.failures.log" >&2
+        wine_session_prefix_failed "wineboot --init failed (status $status)"
         return 1
     fi
     # Wine loads its own Tahoma and Marlett only from the prefix's font folder.
@@ -39,8 +45,7 @@ wine_session_make_prefix() {
     if ! "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >"$log" 2>&1 ||
         ! "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Comic Sans MS' /t REG_SZ /d 'Comic Neue' \
             /f >"$log" 2>&1; then
-        echo "wine-session: the prefix's settings could not be written; Wine's log:" >&2
-        cat "$log" >&2
+        wine_session_prefix_failed "the prefix's settings could not be written"
         return 1
     fi
     "$WINESERVER" -w || true
