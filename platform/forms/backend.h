@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,10 +111,17 @@ class ImagePeer : public ControlPeer {
 public:
     // By value: a backend that can keep the pixels themselves takes them over instead of copying them.
     virtual void SetPicture(Bitmap32 picture) = 0;
-    // Sets the picture `decode` makes, at once. A backend that draws a window before its picture, as a browser
-    // draws a page before its images, may call it once the window is on screen; what it throws there fails
-    // the start-up all the same (TApplication::StartupFailed).
-    virtual void DecodePicture(std::function<Bitmap32()> decode) { SetPicture(decode()); }
+    // Sets the picture `step` makes a step at a time: each call does a little more of the work, and the
+    // last gives the picture. This takes every step at once. A backend that draws a window before its
+    // picture, as a browser draws a page before its images, may take them once the window is on screen and
+    // spread them over its event loop; what a step throws there fails the start-up all the same
+    // (TApplication::StartupFailed).
+    virtual void DecodePicture(std::function<std::optional<Bitmap32>()> step) {
+        std::optional<Bitmap32> picture;
+        while (!(picture = step())) {
+        }
+        SetPicture(std::move(*picture));
+    }
 };
 
 // The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex, FocusedByTab.

@@ -1,5 +1,7 @@
 #include "platform/forms/image.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/forms/backend.h"
@@ -12,9 +14,14 @@ TImage::TImage(TForm& parent, const ImageDescription& d)
     : TControl(parent, {d.Left, d.Top, d.Width, d.Height}, std::nullopt, d.Align),
       peer_(backend::CreateImagePeer(*this, parent.Peer())) {
     if (!d.Picture.empty()) {
-        // The peer owns the decoder and calls it only while this control lives.
-        peer_->DecodePicture([this, jpeg = backend::LoadResource(d.Picture)] {
-            Bitmap32 picture = DecodeJpeg(jpeg);
+        // The peer owns the decoder and calls it only while this control lives. Shared: a std::function
+        // must be copyable.
+        peer_->DecodePicture([this, decoding = std::make_shared<JpegDecoding>(backend::LoadResource(d.Picture))]()
+                                 -> std::optional<Bitmap32> {
+            if (!decoding->Step()) {
+                return std::nullopt;
+            }
+            Bitmap32 picture = decoding->TakePicture();
             pictureWidth_ = picture.Width;
             pictureHeight_ = picture.Height;
             return picture;

@@ -59,12 +59,84 @@ bool Guarded(ErrorManager& errors, const Step& step) {
     return true;
 }
 
-class Decoder {
+// A few hundred bytes can declare a 65500 x 65500 picture, and libjpeg and we would allocate for all of it
+// before finding that the data ends. Larger than this is refused up front; Qt's image readers stop at the
+// same 256 MiB by default.
+constexpr std::size_t kMaxBitmapBytes = std::size_t{256} << 20;
+
+// Bytes in memory that read as one 0xAARRGGBB word on this machine.
+constexpr J_COLOR_SPACE kNativeArgb = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Gives libjpeg the data a slice at a time, so that each step of the decoding ends soon: past the slice,
+// libjpeg suspends, backing up to the start of the unit it was reading, and the next step gives it the
+// next slice and calls it again (libjpeg's suspending-source protocol). All of the data is in memory, so
+// nothing needs to be kept aside for the backed-up part.
+struct SlicedSource {
+    jpeg_source_mgr pub{};
+    const JOCTET* given = nullptr;  // libjpeg may read up to here in this step
+    const JOCTET* end = nullptr;
+
+    static SlicedSource& Of(j_decompress_ptr cinfo) { return *reinterpret_cast<SlicedSource*>(cinfo->src); }
+
+    void Attach(jpeg_decompress_struct& cinfo, std::span<const std::uint8_t> data) {
+        pub.init_source = [](j_decompress_ptr) {};
+        pub.fill_input_buffer = Fill;
+        pub.skip_input_data = Skip;
+        pub.resync_to_restart = jpeg_resync_to_restart;
+        pub.term_source = [](j_decompress_ptr) {};
+        pub.next_input_byte = data.data();
+        pub.bytes_in_buffer = 0;
+        given = data.data();
+        end = data.data() + data.size();
+        cinfo.src = &pub;
+    }
+
+    void GiveSlice(std::size_t bytes) {
+        given = static_cast<std::size_t>(end - given) > bytes ? given + bytes : end;
+        pub.bytes_in_buffer = static_cast<std::size_t>(given - pub.next_input_byte);
+    }
+
+    // Called when the slice is used up: suspends, unless the data itself has ended. There, as jpeg_mem_src
+    // does, libjpeg is warned (which EmitMessage makes an error) and given an end-of-image marker.
+    static boolean Fill(j_decompress_ptr cinfo) {
+        SlicedSource& source = Of(cinfo);
+        if (source.given != source.end) {
+            return FALSE;
+        }
+        static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source.pub.next_input_byte = kEndOfImage;
+        source.pub.bytes_in_buffer = sizeof kEndOfImage;
+        source.given = source.end = kEndOfImage + sizeof kEndOfImage;
+        return TRUE;
+    }
+
+    // libjpeg skips whole markers it does not keep; one that reaches past the slice takes the slice with it.
+    static void Skip(j_decompress_ptr cinfo, long count) {
+        SlicedSource& source = Of(cinfo);
+        if (count <= 0) {
+            return;
+        }
+        const auto wanted = static_cast<std::size_t>(count);
+        const JOCTET* at = source.pub.next_input_byte;
+        const JOCTET* to = static_cast<std::size_t>(source.end - at) > wanted ? at + wanted : source.end;
+        if (to > source.given) {
+            source.given = to;
+        }
+        source.pub.next_input_byte = to;
+        source.pub.bytes_in_buffer = static_cast<std::size_t>(source.given - to);
+    }
+};
+
+// A slice of the data per step, and a band of rows: about a millisecond each on a desktop's CPU.
+constexpr std::size_t kSliceBytes = 4096;
+constexpr JDIMENSION kRowsPerStep = 64;
+
+}  // namespace
+
+class JpegDecoding::Decoder {
 public:
     explicit Decoder(std::span<const std::uint8_t> data) : data_(data) {
-        if (data.empty()) {
-            throw EInvalidGraphic(u"Not a JPEG image: the data is empty");
-        }
         cinfo_.err = jpeg_std_error(&errors_.pub);
         errors_.pub.error_exit = ErrorExit;
         errors_.pub.emit_message = EmitMessage;
@@ -72,6 +144,7 @@ public:
             jpeg_destroy_decompress(&cinfo_);  // the destructor does not run for a constructor that throws
             Fail();
         }
+        source_.Attach(cinfo_, data);
     }
 
     ~Decoder() { jpeg_destroy_decompress(&cinfo_); }  // safe on a half-created object: it checks cinfo.mem
@@ -79,13 +152,88 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    jpeg_decompress_struct& Info() { return cinfo_; }
+    const jpeg_decompress_struct& Info() const { return cinfo_; }
+    bool HeaderRead() const { return stage_ > Stage::Header; }
 
-    void ReadHeader() {
-        Run([this] {
-            jpeg_mem_src(&cinfo_, data_.data(), static_cast<unsigned long>(data_.size()));
-            jpeg_read_header(&cinfo_, TRUE);
-        });
+    bool Step() {
+        if (stage_ == Stage::Done) {
+            return true;
+        }
+        if (stage_ == Stage::Failed) {
+            throw EInvalidGraphic(u"Invalid JPEG image: the decoding has failed");
+        }
+        try {
+            source_.GiveSlice(kSliceBytes);
+            return Advance();
+        } catch (...) {
+            stage_ = Stage::Failed;
+            throw;
+        }
+    }
+
+    Bitmap32 TakePicture() { return std::move(bitmap_); }
+
+private:
+    enum class Stage : std::uint8_t { Header, Start, Rows, Finish, Done, Failed };
+
+    // Goes on from the stage reached, as far as the slice lets it; false where libjpeg suspended.
+    bool Advance() {
+        if (stage_ == Stage::Header) {
+            if (data_.empty()) {
+                throw EInvalidGraphic(u"Not a JPEG image: the data is empty");
+            }
+            int read = JPEG_SUSPENDED;
+            Run([this, &read] { read = jpeg_read_header(&cinfo_, TRUE); });
+            if (read == JPEG_SUSPENDED) {
+                return false;
+            }
+            if (std::size_t{cinfo_.image_width} * cinfo_.image_height > kMaxBitmapBytes / sizeof(std::uint32_t)) {
+                throw EInvalidGraphic(u"Invalid JPEG image: the picture is too large");
+            }
+            cinfo_.out_color_space = kNativeArgb;
+            stage_ = Stage::Start;
+        }
+        if (stage_ == Stage::Start) {
+            boolean started = FALSE;
+            Run([this, &started] { started = jpeg_start_decompress(&cinfo_); });
+            if (started == FALSE) {
+                return false;
+            }
+            if (cinfo_.output_components != 4) {
+                throw EInvalidGraphic(u"Invalid JPEG image: unexpected pixel layout");
+            }
+            // JPEG limits each side to 65500, so the product fits in size_t.
+            bitmap_.Width = static_cast<std::int32_t>(cinfo_.output_width);
+            bitmap_.Height = static_cast<std::int32_t>(cinfo_.output_height);
+            bitmap_.Pixels.resize(std::size_t{cinfo_.output_width} * cinfo_.output_height);
+            stage_ = Stage::Rows;
+            return false;  // the rows in steps of their own
+        }
+        if (stage_ == Stage::Rows) {
+            bool suspended = false;
+            Run([this, &suspended] {
+                const JDIMENSION last = cinfo_.output_height - cinfo_.output_scanline > kRowsPerStep
+                                            ? cinfo_.output_scanline + kRowsPerStep
+                                            : cinfo_.output_height;
+                while (!suspended && cinfo_.output_scanline < last) {
+                    // Casting to unsigned char* is allowed for any object's bytes.
+                    JSAMPROW row = reinterpret_cast<JSAMPROW>(bitmap_.Pixels.data() +
+                                                              std::size_t{cinfo_.output_scanline} * cinfo_.output_width);
+                    suspended = jpeg_read_scanlines(&cinfo_, &row, 1) == 0;
+                }
+            });
+            if (cinfo_.output_scanline < cinfo_.output_height) {
+                return false;
+            }
+            stage_ = Stage::Finish;
+        }
+        boolean finished = FALSE;
+        Run([this, &finished] { finished = jpeg_finish_decompress(&cinfo_); });
+        if (finished == FALSE) {
+            return false;
+        }
+        stage_ = Stage::Done;
+        return true;
     }
 
     template <typename Step>
@@ -95,7 +243,6 @@ public:
         }
     }
 
-private:
     [[noreturn]] void Fail() const {
         switch (errors_.code) {
         case JERR_NO_SOI:
@@ -113,21 +260,24 @@ private:
     std::span<const std::uint8_t> data_;
     ErrorManager errors_;
     jpeg_decompress_struct cinfo_{};
+    SlicedSource source_;
+    Stage stage_ = Stage::Header;
+    Bitmap32 bitmap_;
 };
 
-// A few hundred bytes can declare a 65500 x 65500 picture, and libjpeg and we would allocate for all of it
-// before finding that the data ends. Larger than this is refused up front; Qt's image readers stop at the
-// same 256 MiB by default.
-constexpr std::size_t kMaxBitmapBytes = std::size_t{256} << 20;
+JpegDecoding::JpegDecoding(std::span<const std::uint8_t> data) : decoder_(std::make_unique<Decoder>(data)) {}
 
-// Bytes in memory that read as one 0xAARRGGBB word on this machine.
-constexpr J_COLOR_SPACE kNativeArgb = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+JpegDecoding::~JpegDecoding() = default;
 
-}  // namespace
+bool JpegDecoding::Step() { return decoder_->Step(); }
+
+Bitmap32 JpegDecoding::TakePicture() { return decoder_->TakePicture(); }
 
 JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data) {
-    Decoder decoder(data);
-    decoder.ReadHeader();
+    JpegDecoding::Decoder decoder(data);
+    while (!decoder.HeaderRead()) {
+        decoder.Step();
+    }
     const jpeg_decompress_struct& info = decoder.Info();
     return JpegInfo{
         .Width = static_cast<std::int32_t>(info.image_width),
@@ -138,34 +288,10 @@ JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data) {
 }
 
 Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data) {
-    Decoder decoder(data);
-    decoder.ReadHeader();
-    jpeg_decompress_struct& cinfo = decoder.Info();
-    if (std::size_t{cinfo.image_width} * cinfo.image_height > kMaxBitmapBytes / sizeof(std::uint32_t)) {
-        throw EInvalidGraphic(u"Invalid JPEG image: the picture is too large");
+    JpegDecoding decoding(data);
+    while (!decoding.Step()) {
     }
-    cinfo.out_color_space = kNativeArgb;
-    decoder.Run([&cinfo] { jpeg_start_decompress(&cinfo); });
-    if (cinfo.output_components != 4) {
-        throw EInvalidGraphic(u"Invalid JPEG image: unexpected pixel layout");
-    }
-
-    // JPEG limits each side to 65500, so the product fits in size_t.
-    const std::size_t width = cinfo.output_width;
-    const std::size_t height = cinfo.output_height;
-    Bitmap32 bitmap{.Width = static_cast<std::int32_t>(width), .Height = static_cast<std::int32_t>(height), .Pixels = {}};
-    bitmap.Pixels.resize(width * height);
-
-    std::uint32_t* pixels = bitmap.Pixels.data();
-    decoder.Run([&cinfo, pixels, width] {
-        while (cinfo.output_scanline < cinfo.output_height) {
-            // Casting to unsigned char* is allowed for any object's bytes.
-            JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels + std::size_t{cinfo.output_scanline} * width);
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-    });
-    return bitmap;
+    return decoding.TakePicture();
 }
 
 }  // namespace platform

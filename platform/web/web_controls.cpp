@@ -1,8 +1,12 @@
+#include <bit>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <emscripten/emscripten.h>
 
 #include "platform/forms/application.h"
 
@@ -93,41 +97,51 @@ class WebImagePeer final : public ControlPeerOf<backend::ImagePeer> {
 public:
     explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOf(parent, "Image") {}
 
-    // The canvas takes bytes in R, G, B, A order.
+    // The canvas takes bytes in R, G, B, A order: each pixel's word is turned so in place, and the canvas
+    // copies the bytes from the module's memory.
     void SetPicture(Bitmap32 picture) override {
-        std::vector<std::uint8_t> rgba(picture.Pixels.size() * 4);
-        std::uint8_t* out = rgba.data();
-        for (const std::uint32_t pixel : picture.Pixels) {
-            out[0] = static_cast<std::uint8_t>(pixel >> 16);
-            out[1] = static_cast<std::uint8_t>(pixel >> 8);
-            out[2] = static_cast<std::uint8_t>(pixel);
-            out[3] = 255;
-            out += 4;
+        static_assert(std::endian::native == std::endian::little, "WebAssembly is little-endian");
+        for (std::uint32_t& pixel : picture.Pixels) {
+            pixel = 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
         }
-        element_.call<void>("setPicture", picture.Width, picture.Height, BytesView(rgba));
+        element_.call<void>("setPicture", picture.Width, picture.Height,
+                            BytesView({reinterpret_cast<const std::uint8_t*>(picture.Pixels.data()),
+                                       picture.Pixels.size() * sizeof(std::uint32_t)}));
     }
 
     // As a browser draws a page's images: the window is painted first, its picture is decoded and drawn a
-    // frame later (Decode comes back once the page has painted). The program shows sooner, and a picture
-    // that cannot be decoded still fails the start-up through the same error report.
-    void DecodePicture(std::function<Bitmap32()> decode) override {
-        decode_ = std::move(decode);
+    // frame later (Decode comes back once the page has painted), a few milliseconds of steps in each task,
+    // so that the page answers the user in between. The program shows sooner, and a picture that cannot be
+    // decoded still fails the start-up through the same error report.
+    void DecodePicture(std::function<std::optional<Bitmap32>()> step) override {
+        step_ = std::move(step);
         element_.call<void>("decodeLater");
     }
 
     bool UserAction(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind != WebEvent::Decode || !decode_) return false;
-        const std::function<Bitmap32()> decode = std::exchange(decode_, nullptr);
+        if (kind != WebEvent::Decode || !step_) return false;
+        const double until = emscripten_get_now() + kStepsMilliseconds;
         try {
-            SetPicture(decode());
+            do {
+                if (std::optional<Bitmap32> picture = step_()) {
+                    step_ = nullptr;
+                    SetPicture(std::move(*picture));
+                    return false;
+                }
+            } while (emscripten_get_now() < until);
+            element_.call<void>("decodeNext");
         } catch (...) {
+            step_ = nullptr;
             Application->StartupFailed(std::current_exception());
         }
         return false;
     }
 
 private:
-    std::function<Bitmap32()> decode_;
+    // A task of the page's that runs longer than 50 ms holds back the user's input.
+    static constexpr double kStepsMilliseconds = 4;
+
+    std::function<std::optional<Bitmap32>()> step_;
 };
 
 class WebComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer> {

@@ -11,7 +11,7 @@ namespace platform::web {
     X(Moved)         /* a window dragged */                                                  \
     X(Activated)     /* a window brought to the front */                                     \
     X(Resized)       /* a window's client area: width, height */                             \
-    X(Decode)        /* a picture's turn to be decoded, once the window has painted */       \
+    X(Decode)        /* the next part of a picture's decoding, once its window painted */    \
     X(Typed)         /* a character typed into a field: the text before it, the character */ \
     X(Edited)        /* a field's text changed otherwise: the text */                        \
     X(Chosen)        /* a list's item chosen: its index */                                   \

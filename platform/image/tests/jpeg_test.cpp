@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -59,6 +60,63 @@ Bytes Encode(int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return result;
 }
 
+// Noise, so that the compressed data is many slices long; baseline, with a comment of `commentBytes` after the
+// frame header.
+Bytes EncodeNoise(JDIMENSION width, JDIMENSION height, std::size_t commentBytes) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    if (commentBytes > 0) {
+        const Bytes comment(commentBytes, 'c');
+        jpeg_write_marker(&cinfo, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
+    }
+    std::mt19937 generator(99);
+    std::vector<JSAMPLE> row(std::size_t{width} * 3);
+    while (cinfo.next_scanline < height) {
+        for (auto& sample : row) {
+            sample = static_cast<JSAMPLE>(generator());
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes result(buffer, buffer + size);
+    std::free(buffer);
+    return result;
+}
+
+// libjpeg's own decoding from memory, all at once, into the same 0xAARRGGBB words.
+std::vector<std::uint32_t> ReferencePixels(const Bytes& data) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    jpeg_start_decompress(&cinfo);
+    std::vector<std::uint32_t> pixels(std::size_t{cinfo.output_width} * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + std::size_t{cinfo.output_scanline} * cinfo.output_width);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
+}
+
 struct Rgb {
     int R, G, B;
 };
@@ -108,6 +166,36 @@ TEST(DecodeJpeg, WritesRedGreenBlueIntoTheirBytes) {
     EXPECT_EQ(g.G, g.R);
     EXPECT_EQ(g.B, g.R);
 }
+
+// Decoded a step at a time, a picture comes out as libjpeg decodes it in one go: nothing is lost or read
+// twice where a step ends inside a scan, a row or a marker.
+struct SteppedPicture {
+    std::string_view name;
+    Bytes data;
+};
+
+class JpegSteps : public testing::TestWithParam<SteppedPicture> {};
+
+TEST_P(JpegSteps, GiveTheSamePixelsAsOneDecodingInManySteps) {
+    const Bytes& data = GetParam().data;
+    JpegDecoding decoding(data);
+    int steps = 1;
+    while (!decoding.Step()) {
+        ++steps;
+    }
+    const Bitmap32 picture = decoding.TakePicture();
+    EXPECT_TRUE(picture.Pixels == ReferencePixels(data));
+    // A few kilobytes of the data, or a band of rows, a step.
+    EXPECT_GE(steps, static_cast<int>(data.size() / 8192) + picture.Height / 128) << data.size() << " bytes";
+    EXPECT_TRUE(decoding.Step()) << "whole, it stays whole";
+    EXPECT_TRUE(decoding.TakePicture().Pixels.empty()) << "taken once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg, JpegSteps,
+                         testing::Values(SteppedPicture{"ProgressivePicture", Background()},
+                                         SteppedPicture{"BaselineNoise", EncodeNoise(300, 200, 0)},
+                                         SteppedPicture{"CommentLongerThanASlice", EncodeNoise(40, 40, 20000)}),
+                         RowName());
 
 TEST(ReadJpegInfo, ReportsTheCommittedPictureHeader) {
     const JpegInfo info = ReadJpegInfo(Background());
@@ -185,6 +273,10 @@ std::vector<BadData> BadDataRows() {
         {"CutInLastScan", Cut(0.95), u"JPEG data is cut short"},
         {"CutBeforeEndMarker", Bytes(full.begin(), full.end() - 2), u"JPEG data is cut short"},
         {"ZeroHeight", ZeroHeight(), u""},
+        {"CutInALongComment", [] {
+             const Bytes noise = EncodeNoise(40, 40, 20000);
+             return Bytes(noise.begin(), noise.begin() + 9000);
+         }(), u"JPEG data is cut short"},
         {"HugeFrame", HugeFrame(), u"Invalid JPEG image: the picture is too large"},
     };
 }
@@ -205,6 +297,14 @@ TEST_P(DecodeBadData, ThrowsInvalidGraphic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jpeg, DecodeBadData, testing::ValuesIn(BadDataRows()), RowName());
+
+TEST(JpegSteps, AfterAFaultEveryStepReportsIt) {
+    const Bytes cut = Cut(0.5);
+    JpegDecoding decoding(cut);
+    EXPECT_THROW(
+        while (!decoding.Step()) {}, EInvalidGraphic);
+    EXPECT_THROW(decoding.Step(), EInvalidGraphic);
+}
 
 TEST(ReadJpegInfo, RejectsDataWithoutAHeader) {
     for (const Bytes& data : {Bytes{}, Random(), Bytes{0xFF, 0xD8}, Bytes(Background().begin(), Background().begin() + 40)}) {

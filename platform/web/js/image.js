@@ -16,7 +16,12 @@ class WebImage extends WebControl {
 
   // The picture is asked for once the page has painted the window: a frame, then a task after it.
   decodeLater() {
-    requestAnimationFrame(() => setTimeout(() => this.form.forms.dispatch(this.target, WebEvent.Decode), 0));
+    requestAnimationFrame(() => this.decodeNext());
+  }
+
+  // The rest of it in a task of its own.
+  decodeNext() {
+    setTimeout(() => this.form.forms.dispatch(this.target, WebEvent.Decode), 0);
   }
 
   setPicture(width, height, rgba) {
