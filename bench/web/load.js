@@ -143,17 +143,21 @@ async function measure(browser, url) {
 
 // Lighthouse's mobile audit of the performance (its defaults: a mid-range phone's screen, its CPU slowed
 // four times and a slow 4G network, simulated from a trace of the page's load), in the same Chromium.
+// LIGHTHOUSE_CPU_SLOWDOWN=n simulates a CPU n times slower than this machine's instead of 4: the score that
+// a slower or busier machine would measure.
 async function audit(browser, url) {
   // An ES module, found through NODE_PATH as require finds it (import() alone ignores NODE_PATH).
   const {default: lighthouse} = await import(pathToFileURL(require.resolve('lighthouse')).href);
   const page = await newPage(browser);
-  const {lhr} = await lighthouse(url, {output: 'json', logLevel: 'error', onlyCategories: ['performance']},
-    undefined, page);
+  const flags = {output: 'json', logLevel: 'error', onlyCategories: ['performance']};
+  const slowdown = Number(process.env.LIGHTHOUSE_CPU_SLOWDOWN);
+  if (slowdown > 0) flags.throttling = {cpuSlowdownMultiplier: slowdown};
+  const {lhr} = await lighthouse(url, flags, undefined, page);
   await page.close();
   const metric = id => lhr.audits[id]?.numericValue ?? NaN;
   if (lhr.runtimeError) throw new Error(`Lighthouse: ${lhr.runtimeError.message}`);
   return {
-    version: lhr.lighthouseVersion, score: lhr.categories.performance.score * 100,
+    version: lhr.lighthouseVersion, slowdown: lhr.configSettings.throttling.cpuSlowdownMultiplier, score: lhr.categories.performance.score * 100,
     fcp: metric('first-contentful-paint'), lcp: metric('largest-contentful-paint'),
     tbt: metric('total-blocking-time'), si: metric('speed-index'), tti: metric('interactive'),
     cls: metric('cumulative-layout-shift'),
@@ -221,7 +225,8 @@ function quartiles(values) {
     console.log(`  ${'bytes transferred'.padEnd(24)}${(medianOf(which, 'transferred') / medianOf('plain', 'transferred')).toFixed(2)}`);
   }
   if (audits > 0) {
-    console.log(`\nLighthouse ${lighthouses.web[0].version}, mobile, ${audits} audits of each page; ` +
+    console.log(`\nLighthouse ${lighthouses.web[0].version}, mobile (CPU slowed ${lighthouses.web[0].slowdown} times), ` +
+      `${audits} audits of each page; ` +
       'medians (lowest-highest); times in ms');
     const AUDIT = [['score', 'score', 0], ['fcp', 'FCP', 0], ['lcp', 'LCP', 0], ['tbt', 'TBT', 0],
       ['si', 'speed index', 0], ['tti', 'TTI', 0], ['cls', 'CLS', 3]];

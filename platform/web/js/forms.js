@@ -260,13 +260,14 @@ Module.startForms = root => {
 // The module's own file name, for the application's title; a query or a fragment is no part of it.
 Module.scriptUrl = (typeof _scriptDir === 'string' && _scriptDir ? _scriptDir : 'magicnumber.js').replace(/[?#].*$/, '');
 
-// The page may hold the program's start until the fonts are loaded, while the module itself loads:
+// The page may hold the program's main until the fonts are loaded, while the module itself loads:
 // labels take the size of their text, measured in the fonts the windows name. A font that failed holds
-// nothing back: its text is measured and drawn in the fallback.
+// nothing back: its text is measured and drawn in the fallback. The runtime itself (the C++ static
+// constructors) starts as soon as the module is instantiated, in the time the page waits.
 if (Module.fontsReady) {
-  Module.preRun = [].concat(Module.preRun || [], () => {
-    addRunDependency('fonts');
-    const start = () => removeRunDependency('fonts');
+  Module.noInitialRun = true;
+  Module.onRuntimeInitialized = () => {
+    const start = () => callMain();
     Module.fontsReady.then(start, start);
-  });
+  };
 }
