@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,10 +25,10 @@ const Bytes& Background() {
     return data;
 }
 
-// A small solid-colour baseline JPEG, 1 or 3 components.
-Bytes Encode(int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    constexpr JDIMENSION kWidth = 24;
-    constexpr JDIMENSION kHeight = 16;
+// A baseline JPEG, 1 or 3 components, each row's samples as `fillRow` makes them, with a comment of
+// `commentBytes` after the frame header.
+Bytes EncodeRows(JDIMENSION width, JDIMENSION height, int components, int quality, std::size_t commentBytes,
+                 const std::function<void(std::vector<JSAMPLE>&)>& fillRow) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -34,22 +36,20 @@ Bytes Encode(int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
+    cinfo.image_width = width;
+    cinfo.image_height = height;
     cinfo.input_components = components;
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row;
-    for (JDIMENSION x = 0; x < kWidth; ++x) {
-        if (components == 1) {
-            row.push_back(r);
-        } else {
-            row.insert(row.end(), {r, g, b});
-        }
+    if (commentBytes > 0) {
+        const Bytes comment(commentBytes, 'c');
+        jpeg_write_marker(&cinfo, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
     }
-    while (cinfo.next_scanline < kHeight) {
+    std::vector<JSAMPLE> row(std::size_t{width} * static_cast<std::size_t>(components));
+    while (cinfo.next_scanline < height) {
+        fillRow(row);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -60,41 +60,23 @@ Bytes Encode(int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return result;
 }
 
-// Noise, so that the compressed data is many slices long; baseline, with a comment of `commentBytes` after the
-// frame header.
+// A small solid-colour picture, 1 or 3 components.
+Bytes Encode(int components, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return EncodeRows(24, 16, components, 95, 0, [&](std::vector<JSAMPLE>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            row[i] = components == 1 ? r : std::array{r, g, b}[i % 3];
+        }
+    });
+}
+
+// Noise, so that the compressed data is many slices long.
 Bytes EncodeNoise(JDIMENSION width, JDIMENSION height, std::size_t commentBytes) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (commentBytes > 0) {
-        const Bytes comment(commentBytes, 'c');
-        jpeg_write_marker(&cinfo, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
-    }
     std::mt19937 generator(99);
-    std::vector<JSAMPLE> row(std::size_t{width} * 3);
-    while (cinfo.next_scanline < height) {
+    return EncodeRows(width, height, 3, 90, commentBytes, [&](std::vector<JSAMPLE>& row) {
         for (auto& sample : row) {
             sample = static_cast<JSAMPLE>(generator());
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes result(buffer, buffer + size);
-    std::free(buffer);
-    return result;
+    });
 }
 
 // libjpeg's own decoding from memory, all at once, into the same 0xAARRGGBB words.
