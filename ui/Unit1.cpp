@@ -1,6 +1,10 @@
 #include "ui/Unit1.h"
 
+#include <charconv>
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numerology/magic_number.h"
@@ -14,10 +18,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// std::to_chars: no locale, and no printf (on the web the start-up's cost of the year list).
 std::vector<std::u16string> Numbers(int first, int last) {
     std::vector<std::u16string> items;
+    items.reserve(static_cast<std::size_t>(last - first + 1));
     for (int n = first; n <= last; ++n) {
-        items.push_back(ToUtf16(std::to_string(n)));
+        char digits[12];
+        const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), n);
+        items.push_back(ToUtf16(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits))));
     }
     return items;
 }

@@ -267,6 +267,14 @@ Module.scriptUrl = (typeof _scriptDir === 'string' && _scriptDir ? _scriptDir : 
 if (Module.fontsReady) {
   Module.noInitialRun = true;
   Module.onRuntimeInitialized = () => {
+    // The browser sets up its text shaping for canvases at the first text measured on one, about a
+    // millisecond: here rather than in main, which measures the windows' texts on a canvas. Only a head
+    // start: a canvas that cannot measure fails main, where the program reports it.
+    try {
+      document.createElement('canvas').getContext('2d').measureText('Ag');
+    } catch {
+      // main meets it again
+    }
     const start = () => callMain();
     Module.fontsReady.then(start, start);
   };
