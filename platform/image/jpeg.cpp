@@ -192,6 +192,7 @@ private:
             }
             cinfo_.out_color_space = kNativeArgb;
             stage_ = Stage::Start;
+            return false;  // ReadJpegInfo stops here, before any scan is read
         }
         if (stage_ == Stage::Start) {
             boolean started = FALSE;

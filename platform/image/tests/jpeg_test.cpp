@@ -288,6 +288,14 @@ TEST(JpegSteps, AfterAFaultEveryStepReportsIt) {
     EXPECT_THROW(decoding.Step(), EInvalidGraphic);
 }
 
+// Only the header is read: a picture whose scans are cut short or broken still reports it.
+TEST(ReadJpegInfo, ReadsNothingPastTheHeader) {
+    const JpegInfo info = ReadJpegInfo(Cut(0.05));
+    EXPECT_EQ(info.Width, 701);
+    EXPECT_EQ(info.Height, 521);
+    EXPECT_TRUE(info.Progressive);
+}
+
 TEST(ReadJpegInfo, RejectsDataWithoutAHeader) {
     for (const Bytes& data : {Bytes{}, Random(), Bytes{0xFF, 0xD8}, Bytes(Background().begin(), Background().begin() + 40)}) {
         EXPECT_THROW(ReadJpegInfo(data), EInvalidGraphic);
