@@ -60,7 +60,8 @@ explain() {
     for log in "${WINE_SESSION_DIR:-/nonexistent}"/{wineserver,xvfb}.log; do
         [[ -s $log ]] || continue
         echo "wine-run.sh: the last lines of $(basename "$log"):" >&2
-        tail -n 10 "$log" >&2
+        # Less the X server's notes on the displays it passed over as it looked for a free one.
+        grep -Ev '^_XSERVTrans(SocketUNIXCreateListener|MakeAllCOTSServerListeners):' "$log" | tail -n 10 >&2
     done
 }
 
