@@ -153,7 +153,10 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (updating && !begun) location.reload();
   });
+  // Registered by the page that it does not yet serve: registering again would bring back a worker that
+  // has just retired, the site being gone.
   addEventListener('load', () => {
+    if (navigator.serviceWorker.controller) return;
     navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
   });
 }
