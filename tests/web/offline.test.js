@@ -333,6 +333,8 @@ describe('a site that is gone', () => {
       if (way.site) server.site = way.site();
       server.answer = way.answer;
       await page.goto(server.url);
+      // That visit runs the kept version still: the worker asks once the page has its files.
+      assert.equal(await programWorks(page), true);
       await retired(page);
       const response = await page.goto(`${server.url}sw.js`);
       assert.equal(response.status(), way.site ? 404 : 410);

@@ -166,10 +166,11 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (updating && !begun) location.reload();
   });
-  // Registered by the page that it does not yet serve: registering again would bring back a worker that
-  // has just retired, the site being gone.
+  // A page the worker serves asks it to check on its script once the page has its files (sw.js): the check
+  // neither competes with the page's own downloads nor, where the site is gone, takes its files from it.
   addEventListener('load', () => {
-    if (navigator.serviceWorker.controller) return;
-    navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
+    const worker = navigator.serviceWorker.controller;
+    if (worker) worker.postMessage('check');
+    else navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
   });
 }

@@ -26,14 +26,16 @@ const isFile = response => response.ok && !response.redirected;
 // an update fails the install, and the version kept before stays whole. The page may be had only at the
 // folder's address (a host that redirects index.html there).
 async function keep(cache, name, hash) {
+  let status;
   for (const address of name === 'index.html' ? [name, './'] : [name]) {
     const response = await fetch(address, {cache: 'no-store'});
+    status = response.redirected ? 'redirected' : `HTTP ${response.status}`;
     if (!isFile(response)) continue;
     if (await sha256(await response.clone().arrayBuffer()) !== hash) throw new Error(`${name} is not the listed file`);
     await cache.put(name, response);
     return;
   }
-  throw new Error(`${name}: not had from the server`);
+  throw new Error(`${name}: ${status}`);
 }
 
 self.addEventListener('install', event => {
@@ -83,7 +85,7 @@ async function retire() {
 }
 
 // The browser checks for a new version of this script at each visit, but does nothing when the answer is
-// not a script: so the worker asks too. A script that is gone (404, 410) means a site that is gone, and
+// not a script: so the worker asks too, when a page it served has loaded (start.js), its files all had. A script that is gone (404, 410) means a site that is gone, and
 // the kept version retires: the next visit shows what the server has. No answer at all is a visit offline.
 // A page in the script's place (a host that answers every address with its own page) is no script either.
 async function checkScript() {
@@ -118,5 +120,8 @@ self.addEventListener('fetch', event => {
   const name = page ? 'index.html' : !url.search && url.pathname.startsWith(scope) && url.pathname.slice(scope.length);
   if (!Object.hasOwn(SITE.files, name)) return;
   event.respondWith(serve(name, request));
-  if (page) event.waitUntil(checkScript());
+});
+
+self.addEventListener('message', event => {
+  if (event.data === 'check') event.waitUntil(checkScript());
 });
