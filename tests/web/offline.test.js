@@ -1,7 +1,9 @@
 // Installable and usable with no network: the manifest with its icons, and the service worker that keeps
 // the site's files, so that after one visit the program opens with the server gone, and a changed build
-// replaces the kept one at the next visit. Each test in a browser profile of its own, against a server on
-// one address that can move to another build or go down.
+// replaces the kept one at the next visit; what the worker keeps and serves (no redirected answer, no file
+// that is not the listed one), and its end when the site is gone. Each test in a browser profile of its
+// own, against a server on one address that can move to another build, answer some requests with a status
+// of the test's, or go down.
 // SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose picture
 // is cut short (scripts/test-web makes it): here the changed build.
 'use strict';
