@@ -23,12 +23,18 @@ const TYPES = {
 
 // Serves the folder `site`; `transform(name, bytes)` may change what goes out (the benchmark compresses).
 // `site` may be a function that names the folder at each request: a server that moves to another build on
-// the same address, or, where it gives null, one that is down and drops every connection.
+// the same address, or, where it gives null, one that is down and drops every connection, or, where it
+// gives {status, headers}, one that answers so.
 function serve(site, transform) {
   const server = http.createServer((request, response) => {
-    const folder = typeof site === 'function' ? site() : site;
+    const folder = typeof site === 'function' ? site(request) : site;
     if (folder === null) {
       request.socket.destroy();
+      return;
+    }
+    if (typeof folder === 'object') {
+      response.writeHead(folder.status, folder.headers);
+      response.end();
       return;
     }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
