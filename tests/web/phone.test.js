@@ -275,6 +275,44 @@ describe('narrow screens', () => {
       await page.close();
     });
 
+  // A phone raises its keyboard while an editable field has the focus and asks for one.
+  const keyboardUp = page => page.evaluate(() => {
+    const e = document.activeElement;
+    return e.matches('input:not([readonly]):not([disabled]), textarea, [contenteditable]') && e.inputMode !== 'none';
+  });
+
+  test('touch: a tap on the arrow opens the list with the keyboard down; keys still step it; a tap on the text ' +
+    'raises the keyboard of the field', async () => {
+    const page = await open(NARROW[1].viewport);
+    const state = field => page.$eval(field, e => ({focused: document.activeElement === e, value: e.value,
+      expanded: e.getAttribute('aria-expanded'), mode: e.inputMode}));
+    // The day (digits), then the month (text), each opened by its arrow.
+    for (const [field, row, mode] of [[DAY, '19', 'numeric'], [MONTH, 'Ноябрь', '']]) {
+      await press(page, `${field} + .wf-combobox-arrow`);
+      const opened = await state(field);
+      assert.deepEqual({focused: opened.focused, expanded: opened.expanded, mode: opened.mode, up: await keyboardUp(page)},
+        {focused: true, expanded: 'true', mode: 'none', up: false}, field);
+      // A hardware key or a screen reader's still act on the field the list belongs to.
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await page.$eval(field, e => e.getAttribute('aria-activedescendant') !== null), true);
+      const option = await page.$(`xpath///div[@role="option" and text()="${row}"]`);
+      await option.evaluate(r => r.scrollIntoView({block: 'nearest'}));
+      await press(page, option);
+      assert.deepEqual({...await state(field), up: await keyboardUp(page)},
+        {focused: true, value: row, expanded: 'false', mode: 'none', up: false}, field);
+      await press(page, field);
+      assert.deepEqual({...await state(field), up: await keyboardUp(page)},
+        {focused: true, value: row, expanded: 'false', mode, up: true}, field);
+    }
+    // The mouse's arrow is the desktop's: the field as it was.
+    const desktop = await open(DESKTOP);
+    await desktop.click(`${YEAR} + .wf-combobox-arrow`);
+    assert.deepEqual(await desktop.$eval(YEAR, e => [document.activeElement === e, e.getAttribute('aria-expanded'),
+      e.inputMode]), [true, 'true', 'numeric']);
+    await desktop.close();
+    await page.close();
+  });
+
   test('desktop browser at 400 %: the window menu of the keys, its rows large enough, offers only Close', async () => {
     const page = await open(NARROW[2].viewport);
     await page.keyboard.down('Alt');

@@ -46,9 +46,18 @@ class WebComboBox extends WebControl {
       if (!typed || !forms.dispatch(target, WebEvent.Typed, before, typed)) forms.dispatch(target, WebEvent.Edited, input.value);
     });
     input.addEventListener('keydown', e => this.keyDown(e));
-    input.addEventListener('blur', () => this.close());
+    input.addEventListener('blur', () => {
+      this.close();
+      this.keyboard(true);
+    });
+    // A tap on the arrow gives the field the focus, so keys and a screen reader go on as on the desktop,
+    // but asks a phone for no keyboard over the list it opens: inputmode "none" keeps the field editable
+    // and its role as it is, where readonly would announce it read-only. A tap on the text asks for the
+    // keyboard again.
+    input.addEventListener('pointerdown', () => this.keyboard(true));
     arrow.addEventListener('pointerdown', e => {
       e.preventDefault();
+      if (e.pointerType !== 'mouse') this.keyboard(false);
       input.focus();
       if (this.list.hidden) this.open();
       else this.close();
@@ -113,7 +122,13 @@ class WebComboBox extends WebControl {
 
   // A phone shows its keyboard of digits for the field.
   setNumeric(numeric) {
-    if (numeric) this.input.inputMode = 'numeric';
+    this.numeric = numeric;
+    this.keyboard(this.input.inputMode !== 'none');
+  }
+
+  keyboard(wanted) {
+    if (!wanted) this.input.inputMode = 'none';
+    else if (this.numeric) this.input.inputMode = 'numeric';
     else this.input.removeAttribute('inputmode');
   }
 
