@@ -44,5 +44,6 @@ function(platform_add_resources target)
         set_source_files_properties("${path}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
         list(APPEND files "${path}")
     endwhile()
-    qt_add_resources(${target} "${target}" PREFIX "/" FILES ${files})
+    # Format 1 leaves out the files' modification times, so the same sources give the same executable.
+    qt_add_resources(${target} "${target}" PREFIX "/" FILES ${files} OPTIONS --format-version 1)
 endfunction()
