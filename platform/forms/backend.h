@@ -133,6 +133,10 @@ public:
     // Whether the field is one for digits: an on-screen keyboard then offers them. It changes nothing of what
     // may be typed, nor the field's text, caret or highlight.
     virtual void SetNumericInput(bool numeric) = 0;
+    // The most characters the user may type or paste into the field: a paste is cut to what fits, as the
+    // toolkit cuts it, and a key that would go beyond types nothing. The program's own texts (SetState) are
+    // within it already.
+    virtual void SetMaxLength(std::size_t length) = 0;
     // Shows `text` in the field; `itemIndex` is the item the list highlights, -1 for none. A text other than
     // the field's has the caret at its end, nothing highlighted; the field's own text keeps the caret and the
     // highlighted part where they were (the user's edits come back through here).

@@ -17,6 +17,10 @@ bool WholeNumbersOnly(const std::vector<std::u16string>& items) {
     return !items.empty() && std::all_of(items.begin(), items.end(), number);
 }
 
+// A toolkit cuts only what the user puts in the field; a text of the program's is cut here, the same on
+// every backend.
+std::u16string_view WithinMaxLength(std::u16string_view text) { return text.substr(0, TComboBox::MaxLength); }
+
 }  // namespace
 
 TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
@@ -30,7 +34,8 @@ TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
     InitPeer();
     peer_->SetItems(items_);
     peer_->SetNumericInput(WholeNumbersOnly(items_));
-    peer_->SetState(-1, d.Text);
+    peer_->SetMaxLength(MaxLength);
+    peer_->SetState(-1, WithinMaxLength(d.Text));
     SetAccessibleName(d.AccessibleName);
     FitHeight();
 }

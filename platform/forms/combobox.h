@@ -30,6 +30,12 @@ struct ComboBoxDescription {
 // asks for a keyboard of digits (a phone's, a touch keyboard); what may be typed stays the same.
 class TComboBox : public TWinControl {
 public:
+    // The most characters the field holds, however they come (typed, pasted, set); a paste is cut to what
+    // fits. Far beyond any item or any value a user means, and few enough that no toolkit slows down with
+    // it (a field of megabytes hangs a browser's renderer, and costs Wine's edit field a second a key) and
+    // that an error quoting the field stays readable.
+    static constexpr std::size_t MaxLength = 255;
+
     TComboBox(TForm& parent, const ComboBoxDescription& description);
     ~TComboBox() override;
 

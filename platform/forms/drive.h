@@ -31,6 +31,8 @@ void MoveWindow(TForm& form, TPoint topLeft);
 void TypeKeys(TControl& control, std::u16string_view text);
 // The keys Tab, Return and so on, by their names; "Return" is the main keyboard's key, "Enter" the keypad's.
 void PressKey(TControl& control, std::string_view keyName);
+// The text put on the clipboard and pasted into the control with Ctrl+V.
+void Paste(TControl& control, std::u16string_view text);
 // Text that an input method commits into the control, as a Russian keyboard layout does.
 void CommitText(TControl& control, std::u16string_view text);
 bool HasFocus(TControl& control);

@@ -109,6 +109,9 @@ public:
         widget_->lineEdit()->setInputMethodHints(numeric ? Qt::ImhPreferNumbers : Qt::ImhNone);
     }
 
+    // Qt cuts a paste to what fits, and types nothing beyond it.
+    void SetMaxLength(std::size_t length) override { widget_->lineEdit()->setMaxLength(static_cast<int>(length)); }
+
     void SetItems(std::span<const std::u16string> items) override {
         const ProgramChange change(*this);
         QStringList list;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QInputMethodEvent>
@@ -68,6 +69,11 @@ void PressKey(TControl& control, std::string_view keyName) {
     // "Enter" is the keypad's key, which the keyboard sends with the keypad modifier.
     const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(KeyTarget(control), key, sequence[0].keyboardModifiers() | keypad);
+}
+
+void Paste(TControl& control, std::u16string_view text) {
+    QApplication::clipboard()->setText(qt::ToQString(text));
+    PressKey(control, "Ctrl+V");
 }
 
 void CommitText(TControl& control, std::u16string_view text) {

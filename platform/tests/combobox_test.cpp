@@ -40,6 +40,15 @@ struct Case {
 
 const std::vector<std::u16string> kAlphabet = {u"alpha", u"Beta", u"beta", u"ÉTÉ", u"été"};
 
+// A field holds 255 characters at most, however they come.
+constexpr std::size_t kFieldLimit = 255;
+// Digits that show where a text was cut: 1234567890 over and over.
+std::u16string Digits(std::size_t count) {
+    std::u16string digits;
+    for (std::size_t i = 0; i < count; ++i) digits += static_cast<char16_t>(u'0' + (i + 1) % 10);
+    return digits;
+}
+
 // A table's row on a list window of its own, shown, gone after the row.
 template <typename Row>
 class ListTable : public testing::TestWithParam<Row> {
@@ -95,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Typing, ComboBoxTable,
         Case{"retyped_after_highlighting_all", kMonthItems, {Type(u"май"), Press("Ctrl+A"), Type(u"д")},
              u"Декабрь", 11, 1, 6}),
     RowName());
+
+// The field's limit: a paste is cut to what fits, and a key beyond it types nothing.
+INSTANTIATE_TEST_SUITE_P(Limit, ComboBoxTable,
+    testing::Values(
+        Case{"a_long_paste_is_cut_to_the_limit", NumberItems(1, 31), {Paste(Digits(10000))},
+             Digits(kFieldLimit), -1, kFieldLimit, 0},
+        Case{"a_paste_before_text_takes_what_is_left", kMonthItems, {Type(u"xyz"), Press("Home"), Paste(Digits(300))},
+             Digits(kFieldLimit - 3) + u"xyz", -1, kFieldLimit - 3, 0},
+        Case{"a_paste_over_the_highlight_may_take_its_place", kMonthItems,
+             {Paste(Digits(kFieldLimit)), Press("Ctrl+A"), Paste(u"x" + Digits(300))},
+             u"x" + Digits(kFieldLimit - 1), -1, kFieldLimit, 0},
+        Case{"a_key_at_the_limit_types_nothing", NumberItems(1, 31), {Paste(Digits(300)), Type(u"7")},
+             Digits(kFieldLimit), -1, kFieldLimit, 0},
+        Case{"a_paste_within_the_limit_names_its_item", NumberItems(1900, 2050), {Paste(u"2000")}, u"2000", 100, 4,
+             0}),
+    RowName());
+
+// The program's own text for the field is cut to the limit too, whatever the toolkit does with it.
+TEST(ComboBoxLimit, TheProgramsTextIsCutAsAPasteIs) {
+    TForm form({.Caption = u"Список", .ClientWidth = 240, .ClientHeight = 80, .Font = {u"Tahoma", 13}});
+    TComboBox box(form, {.Left = 8, .Top = 8, .Width = 160, .Text = Digits(300), .Items = kMonthItems});
+    form.Show();
+    drive::ProcessEvents();
+    EXPECT_EQ(box.Text().size(), kFieldLimit);
+    EXPECT_EQ(ToUtf8(box.Text()), ToUtf8(Digits(kFieldLimit)));
+}
 
 // What the program sets comes back to the control as no user's change, and leaves the caret at the end of
 // the field with nothing highlighted, unless the setter says otherwise (forms/backend.h). Each row types

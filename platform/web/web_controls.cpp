@@ -164,6 +164,9 @@ public:
     }
     void SetDropDownCount(std::int32_t rows) override { element_.call<void>("setDropDownCount", rows); }
     void SetNumericInput(bool numeric) override { element_.call<void>("setNumeric", numeric); }
+    void SetMaxLength(std::size_t length) override {
+        element_.call<void>("setMaxLength", static_cast<double>(length));
+    }
     void SetState(std::int32_t itemIndex, std::u16string_view text) override {
         const ProgramChange change(*this);
         element_.call<void>("setState", itemIndex, std::u16string(text));

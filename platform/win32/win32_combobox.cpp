@@ -52,6 +52,9 @@ public:
         shown_.clear();
     }
 
+    // The field then cuts a paste to what fits, and types nothing beyond it (EN_MAXTEXT).
+    void SetMaxLength(std::size_t length) override { SendMessageW(hwnd_, CB_LIMITTEXT, length, 0); }
+
     void SetDropDownCount(std::int32_t rows) override {
         rows_ = rows;
         SendMessageW(hwnd_, CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
@@ -241,11 +244,13 @@ private:
         case CB_SETMINVISIBLE:
         case CB_GETMINVISIBLE:
         case CB_SETITEMHEIGHT:
+        case CB_LIMITTEXT:
         case EM_GETSEL:
         case EM_GETRECT:
         case EM_GETLINECOUNT:
         case EM_GETMODIFY:
         case EM_GETLIMITTEXT:
+        case EM_LIMITTEXT:
         case EM_GETMARGINS:
         case EM_POSFROMCHAR:
         case EM_CHARFROMPOS:

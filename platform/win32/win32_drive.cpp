@@ -119,6 +119,24 @@ void PressKey(TControl& control, std::string_view keyName) {
     SetKeyboardState(saved);
 }
 
+void Paste(TControl& control, std::u16string_view text) {
+    // The clipboard is owned by the form: emptied for no window, it would take no data.
+    if (OpenClipboard(FormWindow(control.Parent())) == FALSE) return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* data = memory != nullptr ? GlobalLock(memory) : nullptr;
+    if (data != nullptr) {
+        std::memcpy(data, std::u16string(text).c_str(), bytes);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    } else if (memory != nullptr) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    PressKey(control, "Ctrl+V");
+}
+
 void CommitText(TControl& control, std::u16string_view text) {
     const HWND target = KeyTarget(control);
     for (const char16_t character : text) {

@@ -24,6 +24,7 @@ events report memory without judging it.
 import argparse
 import os
 import random
+import shutil
 import subprocess
 import sys
 import time
@@ -33,7 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import pixels  # noqa: E402
 from birthdate import (BUTTON, DAYS, LABEL, MAIN_TITLE, MAIN_X, MONTHS, PICKER_HEIGHT, PICKER_TOP,  # noqa: E402
                        PICKERS, RESULT_X, YEARS, digit_of, magic_number, named_item)
-from xdo import xdotool  # noqa: E402
+from xdo import recent, xdotool  # noqa: E402
 
 BARE_PICTURE = (40, 300)
 
@@ -530,6 +531,32 @@ class Soak:
             self.program.wait()
 
 
+def program_state(pid):
+    """What a running program is doing, for a failure's report: each thread's state and where it waits in the
+    kernel, then, where gdb may attach, each thread's stack."""
+    lines = [f"the program (pid {pid}), thread by thread (name, state, waiting in):"]
+    try:
+        for tid in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+            task = f"/proc/{pid}/task/{tid}"
+            with open(f"{task}/comm") as comm, open(f"{task}/stat") as stat, open(f"{task}/wchan") as wchan:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+                lines.append(f"  {tid} {comm.read().strip()}: {state}, {wchan.read().strip() or '-'}")
+    except OSError as error:
+        lines.append(f"  (unreadable: {error})")
+    if shutil.which("gdb") is None:
+        lines.append("no stacks: gdb is not installed")
+        return lines
+    try:
+        out = subprocess.run(["gdb", "-nx", "-batch", "-p", str(pid), "-ex", "thread apply all bt 15"],
+                             capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        stacks = [line for line in out.stdout.splitlines() if line.startswith(("#", "Thread "))]
+        lines += ["the threads' stacks:"] + [f"  {line}" for line in stacks] if stacks else \
+            [f"no stacks: gdb could not attach: {(out.stderr.strip().splitlines() or ['no reason given'])[-1]}"]
+    except subprocess.TimeoutExpired:
+        lines.append("no stacks: gdb did not answer within 60 s")
+    return lines
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", required=True)
@@ -563,6 +590,14 @@ def main():
             pass
         print(f"seed {args.seed}, checkpoints right {soak.checkpoints}, crashes {int(crashed)}, "
               f"program status {soak.program.poll() if soak.program else None}", file=sys.stderr)
+        print("the last input sent, oldest first:", *recent(), sep="\n", file=sys.stderr)
+        if soak.program is not None and not crashed:
+            print(*program_state(soak.program.pid), sep="\n", file=sys.stderr)
+        log = os.path.join(args.out, "soak-program.log")
+        if os.path.exists(log) and os.path.getsize(log):
+            with open(log, errors="replace") as text:
+                print("the program's output, the last lines:", *text.read().splitlines()[-20:], sep="\n",
+                      file=sys.stderr)
         return 1
     finally:
         soak.stop()

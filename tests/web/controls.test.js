@@ -99,3 +99,35 @@ describe('visibility', () => {
     }
   });
 });
+
+describe('the narrow layout', () => {
+  test('shows no text smaller than 16 px, and larger text at its own size', async () => {
+    const page = await openTestPage(session, 'small_fonts_page');
+    try {
+      // The font size each control's text is drawn in; the list's rows once it is open.
+      const sizes = async () => {
+        await page.click('.wf-combobox-arrow');
+        const seen = await page.evaluate(() => {
+          const size = e => parseFloat(getComputedStyle(e).fontSize);
+          const label = text => [...document.querySelectorAll('.wf-label-text')].find(e => e.textContent === text);
+          return {small: size(label('Мелко')), large: size(label('Крупно')),
+            field: size(document.querySelector('.wf-combobox-input')), row: size(document.querySelector('.wf-option')),
+            button: size(document.querySelector('.wf-button'))};
+        });
+        await page.keyboard.press('Escape');
+        return seen;
+      };
+      assert.deepEqual(await sizes(), {small: 11, large: 24, field: 13, row: 13, button: 11});
+      // Narrower than the window's 600 px: one column.
+      await page.setViewport({width: 400, height: 700});
+      await page.waitForFunction(() => document.querySelector('.wf-desktop.wf-narrow'));
+      assert.deepEqual(await sizes(), {small: 16, large: 24, field: 16, row: 16, button: 16});
+      await page.setViewport({width: 800, height: 600});
+      await page.waitForFunction(() => !document.querySelector('.wf-desktop.wf-narrow'));
+      assert.deepEqual(await sizes(), {small: 11, large: 24, field: 13, row: 13, button: 11});
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.done();
+    }
+  });
+});

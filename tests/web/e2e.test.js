@@ -351,6 +351,33 @@ describe('results', () => {
     await page.close();
   });
 
+  // A field holds 255 characters at most: a paste is cut to what fits, and a key beyond types nothing.
+  test('a long paste is cut to the field\'s 255 characters, and a key beyond them types nothing', async () => {
+    const page = await openProgram();
+    await page.browserContext().overridePermissions(site.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const digits = count => Array.from({length: count}, (_, i) => String((i + 1) % 10)).join('');
+    const paste = async text => {
+      await page.evaluate(t => navigator.clipboard.writeText(t), text);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyV');
+      await page.keyboard.up('Control');
+    };
+    await page.click(YEAR);
+    await page.$eval(YEAR, e => e.select());
+    await paste(digits(100000));
+    assert.deepEqual(await field(page, YEAR), {text: digits(255), start: 255, end: 255});
+    await page.keyboard.type('7');
+    assert.deepEqual(await field(page, YEAR), {text: digits(255), start: 255, end: 255});
+    // Before three characters, a paste takes the 252 left.
+    await page.$eval(YEAR, e => e.select());
+    await page.keyboard.type('xyz');
+    await page.keyboard.press('Home');
+    await paste(digits(300));
+    assert.deepEqual(await field(page, YEAR), {text: `${digits(252)}xyz`, start: 252, end: 252});
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a field that names no item counts as none', async () => {
     const page = await openProgram();
     await typeInto(page, YEAR, '2000');

@@ -21,10 +21,13 @@ const DAMAGED = 'Файл программы magicnumber.wasm повреждён
 const CRASHED = 'Программа аварийно завершилась при запуске.';
 const NO_WEBASSEMBLY = 'Браузер не выполняет WebAssembly: он его не поддерживает или WebAssembly выключен в его настройках.';
 const FILE_PAGE = 'Страница открыта как файл с диска. Откройте её с веб-сервера, по адресу http:// или https://.';
+const REFUSED = "Политика безопасности страницы (Content-Security-Policy) запрещает ей выполнять WebAssembly: в script-src нужен источник 'wasm-unsafe-eval'.";
+const withoutSlash = address => `Страница открыта по адресу без косой черты в конце. Откройте её по адресу ${address}.`;
 
 // The smallest valid module: it compiles, but it is not the program.
 const EMPTY_MODULE = Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
 const WASM = fs.readFileSync(path.join(SITE, 'magicnumber.wasm'));
+const INDEX = fs.readFileSync(path.join(SITE, 'index.html'));
 
 let server;
 let session;
@@ -44,7 +47,8 @@ after(async () => {
 const fileOf = request => new URL(request.url()).pathname.slice(1);
 
 // A page in a profile of its own. `answer(request)` gives what goes back for a request: nothing (the
-// server's file), 'abort' (no answer: a blocked or lost request) or {status, body}.
+// server's file), 'abort' (no answer: a blocked or lost request), {status, body} or {url} (the server's
+// file at that address).
 async function openPage(answer = () => null, prepare = null) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
@@ -55,6 +59,7 @@ async function openPage(answer = () => null, prepare = null) {
   page.on('request', request => {
     const how = request.url().startsWith(url) ? answer(request) : null;
     if (how === 'abort') request.abort('blockedbyclient');
+    else if (how?.url) request.continue({url: how.url});
     else if (how) request.respond({contentType: 'application/wasm', ...how});
     else request.continue();
   });
@@ -117,7 +122,13 @@ describe('a failed load', () => {
     {name: "the module's script missing",
       answer: r => fileOf(r) === 'magicnumber.js' && {status: 404, contentType: 'text/plain', body: 'no'},
       says: refused('magicnumber.js', 404)},
+    {name: "the page's script missing", answer: r => fileOf(r) === 'start.js' && {status: 404, contentType: 'text/plain', body: 'no'},
+      says: notLoaded('start.js')},
     {name: 'no WebAssembly in the browser', prepare: () => delete window.WebAssembly, says: NO_WEBASSEMBLY},
+    // A server whose own policy lacks 'wasm-unsafe-eval': the module is refused, not damaged.
+    {name: "the server's policy refusing WebAssembly", answer: r => fileOf(r) === '' && {status: 200,
+      contentType: 'text/html; charset=utf-8', headers: {'Content-Security-Policy': "script-src 'self'"}, body: INDEX},
+    says: REFUSED},
     // An error that escapes the program's start-up: here the page's text measure, which the labels use.
     {name: 'a crash in the start-up', says: CRASHED, uncaught: ['no measure'], prepare: () => {
       CanvasRenderingContext2D.prototype.measureText = () => { throw new Error('no measure'); };
@@ -158,6 +169,25 @@ describe('a failed load', () => {
     assert.deepEqual(await failure(page), expected(FILE_PAGE));
     await page.done();
   });
+
+  // A host that serves the page at its folder's address without the slash (as nginx's `try_files $uri
+  // $uri/index.html` does): every file the page names is looked for one folder up, and is not there.
+  test('the page opened without the slash after its folder: the page says where to open it, and its button goes there',
+    async () => {
+      const page = await openPage(r => {
+        const address = new URL(r.url()).pathname;
+        if (address === '/apps/magic') return {status: 200, contentType: 'text/html; charset=utf-8', body: INDEX};
+        return address.startsWith('/apps/magic/') && {url: url + address.slice('/apps/magic/'.length)};
+      });
+      await page.goto(`${url}apps/magic`);
+      assert.deepEqual(await failure(page), expected(withoutSlash(`${url}apps/magic/`)));
+      await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+      assert.equal(page.url(), `${url}apps/magic/`);
+      await started(page);
+      assert.match(await resultFor(page, '2000'), /^Ваше магическое число - 2\./);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
 
   const retries = [
     {name: 'the .wasm', file: 'magicnumber.wasm', says: refused('magicnumber.wasm', 404)},

@@ -1,7 +1,9 @@
 // Installable and usable with no network: the manifest with its icons, and the service worker that keeps
 // the site's files, so that after one visit the program opens with the server gone, and a changed build
-// replaces the kept one at the next visit. Each test in a browser profile of its own, against a server on
-// one address that can move to another build or go down.
+// replaces the kept one at the next visit; what the worker keeps and serves (no redirected answer, no file
+// that is not the listed one), and its end when the site is gone. Each test in a browser profile of its
+// own, against a server on one address that can move to another build, answer some requests with a status
+// of the test's, or go down.
 // SITE names the folder scripts/build-web made, DAMAGED_SITE the same with the test build whose picture
 // is cut short (scripts/test-web makes it): here the changed build.
 'use strict';
@@ -9,6 +11,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const os = require('node:os');
 const {after, before, describe} = require('node:test');
 const {decodePng} = require('./png');
 const {serve, launch, test} = require('./session');
@@ -27,10 +30,11 @@ after(async () => {
   for (const server of servers) server.close();
 });
 
-// A server whose folder the test sets: `server.site = folder`, or null for a server that is down.
+// A server whose folder the test sets: `server.site = folder`, or null for a server that is down;
+// `server.answer = request => ({status, headers})` answers the requests it chooses in the folder's place.
 async function movableServer(site) {
   const state = {site};
-  const server = await serve(() => state.site);
+  const server = await serve(request => state.answer?.(request) || state.site);
   state.url = `http://127.0.0.1:${server.address().port}/`;
   servers.push(server);
   return state;
@@ -103,6 +107,49 @@ function runs(page, folder) {
   return page.waitForFunction(
     s => performance.getEntriesByType('resource').some(e => e.name.endsWith('/magicnumber.wasm') && e.decodedBodySize === s),
     {timeout: 15000}, size);
+}
+
+// The version a site's worker names (scripts/web-service-worker writes it in front of sw.js).
+function versionOf(folder) {
+  return /"version": "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(folder, 'sw.js'), 'utf8'))[1];
+}
+
+// The names of the caches the origin holds.
+function cacheNames(page) {
+  return page.evaluate(() => caches.keys());
+}
+
+// Once the browser has fetched the worker's script again and installed it, or failed to.
+async function updated(page) {
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+  });
+  await page.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration())?.installing);
+}
+
+// The worker has unregistered and left nothing in the caches.
+async function retired(page) {
+  await page.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration()) && !(await caches.keys()).length);
+}
+
+// A copy of `folder` in which `change` has replaced or removed files, for the test's end to remove.
+function changedCopy(folder, change) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-site-'));
+  fs.cpSync(folder, copy, {recursive: true});
+  change(copy);
+  after(() => fs.rmSync(copy, {recursive: true, force: true}));
+  return copy;
+}
+
+// The worker's clock `days` ahead, as if that long had passed.
+async function aheadInTime(page, days) {
+  const target = await page.browserContext().waitForTarget(t => t.type() === 'service_worker');
+  const worker = await target.worker();
+  await worker.evaluate(ms => {
+    const now = Date.now;
+    Date.now = () => now() + ms;
+  }, days * 24 * 3600 * 1000);
 }
 
 async function damagedBox(page) {
@@ -193,6 +240,131 @@ describe('offline', () => {
       await page.reload();
       assert.equal(await programWorks(page), true);
       assert.deepEqual(page.errors, []);
+      await page.done();
+    });
+});
+
+describe('what the worker keeps', () => {
+  test('a host that redirects index.html to the folder: the page is kept all the same, and every visit works',
+    async () => {
+      const server = await movableServer(SITE);
+      server.answer = request => request.url === '/index.html' && {status: 301, headers: {Location: './'}};
+      const page = await newPage();
+      await page.goto(server.url);
+      await kept(page);
+      assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+      for (const site of [SITE, null]) {
+        server.site = site;
+        await page.goto(server.url);
+        assert.equal(await programWorks(page), true, `server ${site ? 'up' : 'down'}`);
+      }
+      // The redirect gone, and the page's other address.
+      server.answer = null;
+      server.site = SITE;
+      await page.goto(`${server.url}index.html`);
+      assert.equal(await programWorks(page), true);
+      await page.done();
+    });
+
+  test('a visit while the new list is out but not yet its files: the kept version stays, the new one comes whole',
+    {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'}, async () => {
+      const server = await movableServer(SITE);
+      const page = await newPage();
+      await page.goto(server.url);
+      await kept(page);
+      // Halfway through a deploy: the new build's worker with the old build's files.
+      server.site = changedCopy(SITE, copy => fs.cpSync(path.join(DAMAGED_SITE, 'sw.js'), path.join(copy, 'sw.js')));
+      await page.goto(server.url);
+      await updated(page);
+      assert.deepEqual((await cacheNames(page)).map(name => name.split(' ').pop()), [versionOf(SITE)]);
+      assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+      server.site = null;
+      await page.reload();
+      assert.equal(await programWorks(page), true);
+
+      // The deploy done: the new build, whole.
+      server.site = DAMAGED_SITE;
+      await page.goto(server.url);
+      await runs(page, DAMAGED_SITE);
+      assert.deepEqual(await cached(page, server.url), sizesOf(DAMAGED_SITE, 'sw.js'));
+      await page.done();
+    });
+
+  test('a kept file rewritten by another page of the origin is not served: kept again from the server, or not at all',
+    async () => {
+      const server = await movableServer(SITE);
+      const page = await newPage();
+      await page.goto(server.url);
+      await kept(page);
+      await page.evaluate(async () => {
+        for (const name of await caches.keys()) {
+          const cache = await caches.open(name);
+          await cache.put('index.html', new Response('<!DOCTYPE html><title>rewritten</title>', {headers: {'Content-Type': 'text/html'}}));
+          await cache.put('start.js', new Response('document.title = "rewritten";', {headers: {'Content-Type': 'text/javascript'}}));
+        }
+      });
+      server.site = null;
+      const title = await page.goto(server.url).then(() => page.title(), e => e.message);
+      assert.notEqual(title, 'rewritten');
+
+      server.site = SITE;
+      await page.goto(server.url);
+      assert.equal(await programWorks(page), true);
+      assert.notEqual(await page.title(), 'rewritten');
+      assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+      server.site = null;
+      await page.reload();
+      assert.equal(await programWorks(page), true);
+      await page.done();
+    });
+});
+
+describe('a site that is gone', () => {
+  const ways = [
+    {name: 'gone as a whole (404)', site: () => changedCopy(SITE, copy => {
+      for (const name of fs.readdirSync(copy)) fs.rmSync(path.join(copy, name), {recursive: true});
+    })},
+    {name: 'its worker gone (410)', answer: request => request.url === '/sw.js' && {status: 410}},
+  ];
+  for (const way of ways) {
+    test(`${way.name}: the kept version retires at the next visit, and the one after is the server's`, async () => {
+      const server = await movableServer(SITE);
+      const page = await newPage();
+      await page.goto(server.url);
+      await kept(page);
+      if (way.site) server.site = way.site();
+      server.answer = way.answer;
+      await page.goto(server.url);
+      // That visit runs the kept version still: the worker asks once the page has its files.
+      assert.equal(await programWorks(page), true);
+      await retired(page);
+      const response = await page.goto(`${server.url}sw.js`);
+      assert.equal(response.status(), way.site ? 404 : 410);
+      if (way.site) assert.equal((await page.goto(server.url)).status(), 404);
+      await page.done();
+    });
+  }
+
+  test('a server failing on the worker (503): the kept version serves, offline too, and retires after a week of it',
+    async () => {
+      const server = await movableServer(SITE);
+      const page = await newPage();
+      await page.goto(server.url);
+      await kept(page);
+      server.answer = request => request.url === '/sw.js' && {status: 503};
+      await page.goto(server.url);
+      assert.equal(await programWorks(page), true);
+      // The worker has seen the error and noted when it began.
+      await page.waitForFunction(async () => (await caches.keys()).length === 2);
+      server.site = null;
+      await page.reload();
+      assert.equal(await programWorks(page), true);
+      assert.ok(await page.evaluate(async () => Boolean(await navigator.serviceWorker.getRegistration())));
+
+      server.site = SITE;
+      await aheadInTime(page, 8);
+      await page.goto(server.url);
+      await retired(page);
       await page.done();
     });
 });

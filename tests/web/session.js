@@ -23,12 +23,18 @@ const TYPES = {
 
 // Serves the folder `site`; `transform(name, bytes)` may change what goes out (the benchmark compresses).
 // `site` may be a function that names the folder at each request: a server that moves to another build on
-// the same address, or, where it gives null, one that is down and drops every connection.
+// the same address, or, where it gives null, one that is down and drops every connection, or, where it
+// gives {status, headers}, one that answers so.
 function serve(site, transform) {
   const server = http.createServer((request, response) => {
-    const folder = typeof site === 'function' ? site() : site;
+    const folder = typeof site === 'function' ? site(request) : site;
     if (folder === null) {
       request.socket.destroy();
+      return;
+    }
+    if (typeof folder === 'object') {
+      response.writeHead(folder.status, folder.headers);
+      response.end();
       return;
     }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -102,6 +108,7 @@ async function launch() {
   const browser = await puppeteer.launch({
     executablePath: chromiumPath(), headless: true, args, userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
   });
+  const ending = watchBrowser(browser);
   const pages = new Set();
   const newPage = async () => {
     const page = watch(await browser.newPage());
@@ -116,12 +123,54 @@ async function launch() {
   };
   // A browser that does not close in time is killed, so that the test process can end.
   const close = async () => {
+    ending.expected = true;
     const timer = new Promise(resolve => setTimeout(resolve, CLOSE_TIMEOUT_MS).unref());
     await Promise.race([browser.close().catch(() => {}), timer]);
     browser.process()?.kill('SIGKILL');
     fs.rmSync(profile, {recursive: true, force: true});
   };
   return {browser, newPage, closePages, close};
+}
+
+// The browsers running, each with the last lines it wrote and how it ended, for the report of a test that
+// fails because its browser went away.
+const browsers = new Set();
+const BROWSER_LOG_LINES = 30;
+
+function watchBrowser(browser) {
+  const state = {lines: [], ended: null, expected: false};
+  const child = browser.process();
+  // Read on: a pipe no one reads fills, and the browser then blocks on its next line.
+  child?.stderr?.setEncoding('utf8');
+  child?.stderr?.on('data', chunk => {
+    state.lines.push(...chunk.split('\n').filter(Boolean));
+    state.lines.splice(0, state.lines.length - BROWSER_LOG_LINES);
+  });
+  child?.once('exit', (code, signal) => { state.ended = signal ? `signal ${signal}` : `status ${code}`; });
+  browsers.add(state);
+  browser.once('disconnected', () => setTimeout(() => browsers.delete(state), 60000).unref());
+  return state;
+}
+
+// What the harness knows of browsers that ended or let go of their pages while no one closed them.
+function browserReport() {
+  const lost = [...browsers].filter(state => !state.expected && state.ended);
+  return lost.map(state => `the browser ended by itself (${state.ended}); its last lines:\n` +
+    (state.lines.join('\n') || '(none)')).join('\n');
+}
+
+// Runs `fn`; an error it ends with carries the report of any browser that ended by itself, the cause a
+// test that died with its browser cannot give.
+async function reportingBrowsers(fn) {
+  try {
+    return await fn();
+  } catch (e) {
+    // The browser's exit comes a moment after the connection's end.
+    await new Promise(resolve => setTimeout(resolve, 200));
+    const report = browserReport();
+    if (report && e instanceof Error) e.message += `\n${report}`;
+    throw e;
+  }
 }
 
 // The test in which a page stopped answering: the tests after it would each wait out their time on the same
@@ -134,7 +183,7 @@ function test(name, options, fn) {
   return nodeTest(name, {timeout: TEST_TIMEOUT_MS, ...options}, async t => {
     if (stuck) throw new Error(`not run: a page stopped answering in "${stuck}"`);
     try {
-      await fn(t);
+      await reportingBrowsers(() => fn(t));
     } catch (e) {
       if (ranOut(e)) stuck = name;
       throw e;
@@ -161,4 +210,4 @@ function siteSession(folder) {
   return session;
 }
 
-module.exports = {serve, launch, siteSession, test, watch};
+module.exports = {serve, launch, reportingBrowsers, siteSession, test, watch};

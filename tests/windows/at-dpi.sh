@@ -12,5 +12,6 @@ shift 2
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 trap wine_session_stop EXIT
 wine_session_start "$prefix" 2560x1600x24
-"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-SCALE_TEST_DPI=$dpi "$WINE" "$@"
+wine_quiet reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+# Through CTest's own emulator: a failure says why, and a start that failed is tried once more.
+SCALE_TEST_DPI=$dpi "$(dirname "${BASH_SOURCE[0]}")/wine-run.sh" "$WINE" "$@"

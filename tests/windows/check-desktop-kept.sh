@@ -3,7 +3,8 @@
 # second after the last program, and a test starting just then gets no window at all.
 set -euo pipefail
 : "${WINE:?run inside wine-session.sh}" "${WINEPREFIX:?run inside wine-session.sh}"
-"$WINE" cmd /c exit >/dev/null 2>&1
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
+wine_quiet cmd /c exit || { echo "FAIL: Wine did not run cmd /c exit"; exit 1; }
 sleep 3
 # This session's desktop: other sessions on the machine have their own prefixes.
 for pid in $(pgrep -f 'explorer.exe /desktop' || true); do

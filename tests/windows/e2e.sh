@@ -11,6 +11,8 @@
 set -uo pipefail
 # Wine decodes the probe's Cyrillic arguments (window titles) by the locale, whatever the caller's is.
 export LC_ALL=C.UTF-8
+# shellcheck source=tests/windows/wine-session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 exe=$1
 probe=$2
 screenshot=${3:-}
@@ -36,9 +38,13 @@ cleanup() {
 trap cleanup EXIT
 
 main="Магическое число"
-"$WINE" "$exe" >"$work/program.log" 2>&1 </dev/null &
+WINEDEBUG=err+all,fixme-all "$WINE" "$exe" >"$work/program.log" 2>&1 </dev/null &
 pid=$!
-wait_for shown "$main" || { fail "the birth-date window did not appear"; exit 1; }
+if ! wait_for shown "$main"; then
+    fail "the birth-date window did not appear"
+    wine_program_report "$pid" "$work/program.log"
+    exit 1
+fi
 sleep 0.5
 read -r ox oy < <(P origin "$main")
 

@@ -128,8 +128,8 @@ users=$WINEPREFIX/drive_c/users
 # file), which Windows deletes at the next start.
 snapshot() {
     (cd "$users" && find . -path './*/Temp' -prune -o -print | sort) >"$work/$1.files"
-    "$WINE" reg export HKCU "$work/$1-hkcu.reg" /y >/dev/null 2>&1
-    "$WINE" reg export HKLM\\Software "$work/$1-hklm.reg" /y >/dev/null 2>&1
+    wine_quiet reg export HKCU "$work/$1-hkcu.reg" /y
+    wine_quiet reg export HKLM\\Software "$work/$1-hklm.reg" /y
     iconv -f UTF-16 -t UTF-8 "$work/$1-hkcu.reg" "$work/$1-hklm.reg" | tr -d '\r' | grep '^\[' | sort >"$work/$1.keys"
 }
 added() { comm -13 "$work/$1" "$work/$2"; }

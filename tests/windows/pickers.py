@@ -10,8 +10,6 @@ it is checked too. The year stands at 2000 and the day names none, so the month 
 usage: pickers.py <magicnumber.exe> <probe.exe>   (inside a session of wine-session.sh)
 """
 
-import os
-import subprocess
 import sys
 import time
 
@@ -28,12 +26,11 @@ def picker_point(origin, picker, dx=20):
 
 class Run:
     def __init__(self, exe, probe_exe):
-        self.program = subprocess.Popen([os.environ["WINE"], exe], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.program = w.start_program(exe)
         self.probe = w.Probe(probe_exe)
         self.origin = w.wait_for(lambda: self.probe.visible(w.MAIN_TITLE) and self.probe.origin(w.MAIN_TITLE), 30)
         if not self.origin:
-            raise SystemExit("FAIL: the birth-date window did not appear")
+            raise SystemExit(f"FAIL: the birth-date window did not appear\n{w.program_report(self.program)}")
         time.sleep(0.5)
         self.beginnings = w.interpretations()
         self.failures = 0

@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 wine_session_start "$5" 2560x1600x24
-"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+wine_quiet reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
 
 P() { "$WINE" "$probe" "$@" 2>/dev/null | tr -d '\r'; }
 wait_for() {  # wait_for <command...>: until it succeeds, at most 10 s

@@ -77,8 +77,7 @@ class Soak:
     # --- the program and its windows
 
     def start(self):
-        self.program = subprocess.Popen([os.environ["WINE"], self.args.program], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.program = w.start_program(self.args.program)
         self.probe = w.Probe(self.args.probe)
         self.main = w.wait_for(lambda: self.probe.visible(w.MAIN_TITLE) and self.probe.origin(w.MAIN_TITLE), 30)
         if not self.main:
@@ -404,6 +403,9 @@ def main():
         subprocess.run(["import", "-window", "root", screen], check=False)
         print(f"the screen at the failure: {screen}", file=sys.stderr)
         print(f"seed {args.seed}, checkpoints right {soak.checkpoints}", file=sys.stderr)
+        print("the last input sent, oldest first:", *w.recent(), sep="\n", file=sys.stderr)
+        if soak.program is not None:
+            print(w.program_report(soak.program), file=sys.stderr)
         return 1
     finally:
         soak.stop()

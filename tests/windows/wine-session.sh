@@ -4,6 +4,8 @@
 #   wine_session_start PREFIX [SCREEN]   sets DISPLAY, WINEPREFIX, WINEDEBUG, WINE; SCREEN: the X server's
 #                                        WIDTHxHEIGHTxDEPTH, 1280x1024x24 unless given
 #   wine_session_stop           ends what is still running (safe to call twice)
+#   wine_quiet COMMAND...       a Windows command whose failure is shown, with what Wine said
+#   wine_program_report PID LOG how a program started in the background stands, and its last lines
 
 # shellcheck source=testsupport/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../testsupport/xvfb.sh"
@@ -73,8 +75,12 @@ wine_session_start() {
         fi
         wine_session_make_prefix || wine_session_make_prefix || return 1
     fi
-    "$WINESERVER" -p &
+    # In the foreground: this PID is the server's own, which a failing test reports on (wine-run.sh).
+    # Its log and the X server's are kept beside it, for the same report.
+    "$WINESERVER" -f -p >"$wine_session_dir/wineserver.log" 2>&1 &
     wine_session_server_pid=$!
+    export WINE_SESSION_SERVER_PID=$wine_session_server_pid WINE_SESSION_XVFB_PID=$wine_session_xvfb_pid
+    export WINE_SESSION_DIR=$wine_session_dir
     "$WINE" cmd /c exit >/dev/null 2>&1 || true
     # Wine closes the desktop a second after its last program ends; a test starting as it closes gets no
     # window at all. A program waiting on a pipe for the whole session keeps the desktop open between tests.
@@ -82,6 +88,35 @@ wine_session_start() {
     "$WINE" cmd /c pause <"$wine_session_dir/keeper" >/dev/null 2>&1 &
     wine_session_keeper_pid=$!
     exec {wine_session_keeper_fd}>"$wine_session_dir/keeper"
+}
+
+# wine_quiet COMMAND...: runs a Windows command whose output no one reads; when it fails, says which, with
+# its status and what it and Wine said.
+wine_quiet() {
+    local said status=0
+    said=$(WINEDEBUG=err+all,fixme-all "$WINE" "$@" 2>&1) || status=$?
+    if ((status != 0)); then
+        echo "wine-session: '$*' failed with status $status; it and Wine said:" >&2
+        printf '%s\n' "${said:-(nothing)}" >&2
+    fi
+    return $status
+}
+
+# wine_program_report PID LOG: whether the program of PID still runs, or how it ended, and LOG's last lines.
+wine_program_report() {
+    local pid=$1 log=$2 status=0
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "the program (pid $pid) is still running"
+    else
+        wait "$pid" 2>/dev/null || status=$?
+        echo "the program (pid $pid) ended with status $status"
+    fi
+    if [[ -s $log ]]; then
+        echo "its last lines and Wine's:"
+        tail -n 20 "$log"
+    else
+        echo "it wrote nothing"
+    fi
 }
 
 wine_session_stop() {

@@ -5,15 +5,17 @@ texts, the labels a screen reader reads, message boxes, focus, memory) comes fro
 as one process that answers command after command. Needs the session of wine-session.sh ($WINE, $DISPLAY).
 """
 
+import atexit
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
 from birthdate import *  # noqa: E402,F401,F403  (the windows' layout and the expected digits, for the tests here)
 from birthdate import LEAD_IN  # noqa: E402
-from xdo import xdotool  # noqa: E402
+from xdo import recent, xdotool  # noqa: E402,F401
 
 BOX_CAPTION = "magicnumber"
 
@@ -104,3 +106,28 @@ def wait_for(condition, seconds=10, step=0.1):
             return value
         time.sleep(step)
     return None
+
+
+def start_program(exe):
+    """The program under Wine; its output and Wine's error messages are kept for a failure's report."""
+    log = tempfile.NamedTemporaryFile(prefix="wine-program-", suffix=".log", delete=False)
+    env = dict(os.environ, WINEDEBUG="err+all,fixme-all")
+    process = subprocess.Popen([os.environ["WINE"], exe], stdin=subprocess.DEVNULL, stdout=log,
+                               stderr=subprocess.STDOUT, env=env)
+    log.close()
+    atexit.register(lambda: os.path.exists(log.name) and os.remove(log.name))
+    process.log_path = log.name
+    return process
+
+
+def program_report(process, lines=20):
+    """Whether the program still runs, or how it ended, and the last lines it and Wine wrote."""
+    status = process.poll()
+    report = ["the program is still running" if status is None else f"the program ended with status {status}"]
+    try:
+        with open(process.log_path, errors="replace") as log:
+            tail = log.read().splitlines()[-lines:]
+        report += ["its last lines and Wine's:"] + tail if tail else ["it wrote nothing"]
+    except OSError as error:
+        report.append(f"its log is unreadable: {error}")
+    return "\n".join(report)

@@ -117,6 +117,11 @@ class WebComboBox extends WebControl {
     else this.input.removeAttribute('inputmode');
   }
 
+  // The browser cuts a paste to what fits, and types nothing beyond it.
+  setMaxLength(length) {
+    this.input.maxLength = length;
+  }
+
   setDropDownCount(rows) {
     this.rows = rows;
     this.layoutList();

@@ -19,21 +19,34 @@ function notLoaded(file, status) {
   return `Не удалось загрузить файл программы ${file}${status ? ` (ошибка HTTP ${status})` : ''}.`;
 }
 const CODE_DAMAGED = `Файл программы ${CODE_FILE} повреждён.`;
+const CODE_REFUSED = "Политика безопасности страницы (Content-Security-Policy) запрещает ей выполнять WebAssembly: в script-src нужен источник 'wasm-unsafe-eval'.";
 const NO_WEBASSEMBLY = 'Браузер не выполняет WebAssembly: он его не поддерживает или WebAssembly выключен в его настройках.';
 const FILE_PAGE = 'Страница открыта как файл с диска. Откройте её с веб-сервера, по адресу http:// или https://.';
 const CRASHED = 'Программа аварийно завершилась при запуске.';
 
+// Whether the page may compile no module at all: a policy the server sends without 'wasm-unsafe-eval'
+// refuses the smallest valid one too, with the same error as for a damaged file.
+function compilingRefused() {
+  try {
+    new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+    return false;
+  } catch {
+    return true;
+  }
+}
+
 // What the page says for a failure of the module's code, by its kind.
 function codeFailure(error) {
   if (error instanceof FileNotLoaded) return notLoaded(error.file, error.status);
-  if (error instanceof WebAssembly.CompileError) return CODE_DAMAGED;
+  if (error instanceof WebAssembly.CompileError) return compilingRefused() ? CODE_REFUSED : CODE_DAMAGED;
   return CRASHED;
 }
 
 let failed = false;
 
 // Takes the page's place of the program: what went wrong, and a button that loads the page again.
-// The first failure is the one shown; the cause goes to the console too.
+// The first failure is the one shown; the cause goes to the console too. The page's own script takes the
+// function's presence for this script's (index.html: a page whose files were not found).
 function showFailure(text, cause) {
   if (cause !== undefined) console.error(`The program could not be started: ${cause}`);
   if (failed) return;
@@ -153,7 +166,11 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (updating && !begun) location.reload();
   });
+  // A page the worker serves asks it to check on its script once the page has its files (sw.js): the check
+  // neither competes with the page's own downloads nor, where the site is gone, takes its files from it.
   addEventListener('load', () => {
-    navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
+    const worker = navigator.serviceWorker.controller;
+    if (worker) worker.postMessage('check');
+    else navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
   });
 }

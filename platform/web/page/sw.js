@@ -7,19 +7,35 @@
 // Caches are shared by the whole origin: this site's carry its scope in their names.
 const CACHE_PREFIX = `magicnumber ${self.registration.scope} `;
 const CACHE = CACHE_PREFIX + SITE.version;
+// When the server began answering for this script with errors, while it does (gone with the next version).
+const FAILING = `${CACHE_PREFIX}failing`;
+// A server error is most often over within the hour, and the kept version serves meanwhile; a week of them
+// is a site that no longer serves this one, and the kept version retires as for a script that is gone.
+const PATIENCE_MS = 7 * 24 * 3600 * 1000;
 
 async function sha256(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
   return Array.from(digest, b => b.toString(16).padStart(2, '0')).join('');
 }
 
-// Each file as the server has it, checked against the list: a server caught halfway through an update
-// fails the install, and the version kept before stays whole.
+// Only the file itself is kept: not an error, nor what a redirect led to (a page kept from a redirect
+// breaks every later visit to it, the browser refusing to show it), nor an opaque redirect (status 0).
+const isFile = response => response.ok && !response.redirected;
+
+// A file is kept as the server has it and only if it is the listed one: a server caught halfway through
+// an update fails the install, and the version kept before stays whole. The page may be had only at the
+// folder's address (a host that redirects index.html there).
 async function keep(cache, name, hash) {
-  const response = await fetch(name, {cache: 'no-store'});
-  if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-  if (await sha256(await response.clone().arrayBuffer()) !== hash) throw new Error(`${name} is not the listed file`);
-  await cache.put(name, response);
+  let status;
+  for (const address of name === 'index.html' ? [name, './'] : [name]) {
+    const response = await fetch(address, {cache: 'no-store'});
+    status = response.redirected ? 'redirected' : `HTTP ${response.status}`;
+    if (!isFile(response)) continue;
+    if (await sha256(await response.clone().arrayBuffer()) !== hash) throw new Error(`${name} is not the listed file`);
+    await cache.put(name, response);
+    return;
+  }
+  throw new Error(`${name}: ${status}`);
 }
 
 self.addEventListener('install', event => {
@@ -45,16 +61,67 @@ self.addEventListener('activate', event => {
   })());
 });
 
+// The kept file, checked again as it goes out: any page of the origin can rewrite the caches. A file
+// missing, or no longer the listed one, is fetched and kept again, or, with no server, not served at all.
+async function serve(name, request) {
+  // A version that retired stays gone.
+  if (!await caches.has(CACHE)) return fetch(request);
+  const cache = await caches.open(CACHE);
+  const held = await cache.match(name);
+  if (held && isFile(held) && await sha256(await held.clone().arrayBuffer()) === SITE.files[name]) return held;
+  try {
+    await keep(cache, name, SITE.files[name]);
+    return await cache.match(name);
+  } catch {
+    return fetch(request);
+  }
+}
+
+async function retire() {
+  await self.registration.unregister();
+  for (const name of await caches.keys()) {
+    if (name.startsWith(CACHE_PREFIX)) await caches.delete(name);
+  }
+}
+
+// The browser checks for a new version of this script at each visit, but does nothing when the answer is
+// not a script: so the worker asks too, when a page it served has loaded (start.js), its files all had. A script that is gone (404, 410) means a site that is gone, and
+// the kept version retires: the next visit shows what the server has. No answer at all is a visit offline.
+// A page in the script's place (a host that answers every address with its own page) is no script either.
+async function checkScript() {
+  let response;
+  try {
+    response = await fetch(location.href, {cache: 'no-store'});
+  } catch {
+    return;
+  }
+  if (isFile(response) && /javascript/.test(response.headers.get('Content-Type'))) {
+    await caches.delete(FAILING);
+    return;
+  }
+  if (response.status === 404 || response.status === 410) {
+    await retire();
+    return;
+  }
+  const failing = await caches.open(FAILING);
+  const since = await failing.match('since');
+  if (!since) await failing.put('since', new Response(String(Date.now())));
+  else if (Date.now() - Number(await since.text()) > PATIENCE_MS) await retire();
+}
+
 // The kept files first; what is not kept goes to the network. The page itself is kept as index.html,
 // whichever of its addresses was opened.
 self.addEventListener('fetch', event => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== location.origin) return;
   const scope = new URL(self.registration.scope).pathname;
-  const path = new URL(request.url).pathname;
-  const page = request.mode === 'navigate' && (path === scope || path === `${scope}index.html`);
-  event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    return (await cache.match(page ? 'index.html' : request)) || fetch(request);
-  })());
+  const page = request.mode === 'navigate' && (url.pathname === scope || url.pathname === `${scope}index.html`);
+  const name = page ? 'index.html' : !url.search && url.pathname.startsWith(scope) && url.pathname.slice(scope.length);
+  if (!Object.hasOwn(SITE.files, name)) return;
+  event.respondWith(serve(name, request));
+});
+
+self.addEventListener('message', event => {
+  if (event.data === 'check') event.waitUntil(checkScript());
 });
