@@ -10,9 +10,15 @@ xvfb_start() {
     xvfb_pid=$!
     for ((i = 0; i < 200; i++)); do
         [[ -s $dir/display ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$dir/xvfb.log" >&2; return 1; }
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            local status=0
+            wait "$xvfb_pid" || status=$?
+            echo "Xvfb ended with status $status as it started; its log:" >&2
+            cat "$dir/xvfb.log" >&2
+            return 1
+        fi
         sleep 0.05
     done
-    [[ -s $dir/display ]] || { echo "Xvfb did not start" >&2; return 1; }
+    [[ -s $dir/display ]] || { echo "Xvfb did not start within 10 s; its log's last lines:" >&2; tail -n 20 "$dir/xvfb.log" >&2; return 1; }
     export DISPLAY=:$(tr -d '[:space:]' <"$dir/display")
 }

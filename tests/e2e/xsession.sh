@@ -36,10 +36,17 @@ xsession_start() {
             setxkbmap -layout us,ru
             return 0
         fi
-        kill -0 "$xsession_wm_pid" 2>/dev/null || { cat "$xsession_dir/openbox.log" >&2; return 1; }
+        if ! kill -0 "$xsession_wm_pid" 2>/dev/null; then
+            local status=0
+            wait "$xsession_wm_pid" || status=$?
+            echo "openbox ended with status $status as it started; its log:" >&2
+            cat "$xsession_dir/openbox.log" >&2
+            return 1
+        fi
         sleep 0.05
     done
-    echo "openbox did not start" >&2
+    echo "openbox did not announce itself within 10 s; its log's last lines:" >&2
+    tail -n 20 "$xsession_dir/openbox.log" >&2
     return 1
 }
 

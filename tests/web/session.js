@@ -97,17 +97,32 @@ function watch(page) {
   return page;
 }
 
+// A fresh Chromium in a profile of its own. A start that failed (before any test used it) is tried once
+// more in a new profile, and says so; puppeteer's error carries what the browser wrote.
+async function startChromium() {
+  for (let attempt = 1; ; attempt++) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-chromium-'));
+    const args = [
+      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    ];
+    // Chromium's sandbox refuses to run as root.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    try {
+      const browser = await puppeteer.launch({
+        executablePath: chromiumPath(), headless: true, args, userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
+      });
+      return {browser, profile};
+    } catch (e) {
+      fs.rmSync(profile, {recursive: true, force: true});
+      if (attempt > 1) throw e;
+      console.error(`session.js: the browser did not start, trying once more: ${e.message}`);
+    }
+  }
+}
+
 async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-chromium-'));
-  const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-  ];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: true, args, userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
-  });
+  const {browser, profile} = await startChromium();
   const ending = watchBrowser(browser);
   const pages = new Set();
   const newPage = async () => {

@@ -6,6 +6,8 @@
 set -uo pipefail
 : "${WINE:?run inside wine-session.sh}"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Not a start that failed by chance: kept out of the stage's list of those.
+unset WINE_RUN_RETRIES
 said=$(WINEDLLOVERRIDES="msvcrt=d" "$here/wine-run.sh" "$WINE" "$1" 2>&1 >/dev/null)
 status=$?
 failures=0

@@ -22,6 +22,9 @@ exit "${!status}"
 LOADER
 chmod +x "$work/loader"
 failures=0
+# Kept apart from the stage's own list of starts tried again.
+export WINE_RUN_RETRIES=$work/retries
+: >"$WINE_RUN_RETRIES"
 # says 'A@@B': stderr has a line matching A and one matching B.
 says() {
     local pattern
@@ -62,4 +65,11 @@ a silent start that failed, then a run that passed;;;1;$passed;;0;0;2;status 1 a
 only the preamble, a signal, twice;$preamble;;signal;$preamble;$wine_err;signal;139;2;signal SIGSEGV@@OLEACC;
 the assertion before any report, twice;Running main()\n;$exit_assertion;134;;$exit_assertion;134;134;2;trying its start once more;every test passed
 CASES
+# The three starts tried again are kept for the stage's report, each with its reason.
+name="the starts tried again are listed"
+if [[ $(grep -c '^== .*test\.exe$' "$WINE_RUN_RETRIES") == 3 && $(grep -c 'ended with status' "$WINE_RUN_RETRIES") == 3 ]]; then
+    echo "ok: $name"
+else
+    fail "the list holds: $(cat "$WINE_RUN_RETRIES")"
+fi
 ((failures == 0))

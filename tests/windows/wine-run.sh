@@ -5,8 +5,8 @@
 #   out, a failing one prints them, with the status (and the signal), and whether the session's wineserver
 #   and X server were still there.
 # - A run that ended before the program reported any test (no test started, nothing of its own printed)
-#   is a start that failed, not a verdict: it is tried once more, and says so. A test that ran is never
-#   run again.
+#   is a start that failed, not a verdict: it is tried once more, and says so, also in $WINE_RUN_RETRIES
+#   when that is set (a passing test's output is not shown). A test that ran is never run again.
 # - Under load, Wine's own Unix-side loader now and then fails an assertion of glibc's dynamic linker while
 #   the process ends ("Inconsistency detected by ld.so: dl-fini.c"), after the tests have run and reported.
 #   That is Wine tearing itself down, not a verdict of the tests, so then the tests' own report stands: a
@@ -71,6 +71,11 @@ n=1
 if ((status != 0)) && ! reported "$work/out.1"; then
     explain 1
     echo "wine-run.sh: the program ended before it ran any test; trying its start once more" >&2
+    # A passing run's output is not shown: the start that failed is kept for the stage's own report.
+    if [[ -n ${WINE_RUN_RETRIES:-} ]]; then
+        block="== $(date +%T) ${args[*]}"$'\n'"$(explain 1 2>&1)"$'\n'
+        printf '%s' "$block" >>"$WINE_RUN_RETRIES"
+    fi
     run_once 2
     n=2
 fi
