@@ -1,8 +1,8 @@
 include_guard(GLOBAL)
 # Release builds (Release, RelWithDebInfo, MinSizeRel) of every target carry the usual hardening:
-# fortified libc calls, stack protector, position-independent executable, full RELRO and a
-# non-executable stack. Sanitized and fuzzing builds go without: fortified calls would bypass
-# AddressSanitizer's checks of the same functions.
+# fortified libc calls and stack protector; on Linux a position-independent executable, full RELRO, a
+# non-executable stack and CET's branch protection; on Windows ASLR (64-bit) and DEP. Sanitized and
+# fuzzing builds go without: fortified calls would bypass AddressSanitizer's checks of the same functions.
 option(HARDENING "Harden release builds" ON)
 
 set(PROJECT_HARDENED OFF)
@@ -11,12 +11,14 @@ if(HARDENING AND NOT SANITIZE AND NOT FUZZ AND CMAKE_BUILD_TYPE MATCHES "^(Relea
 endif()
 
 if(PROJECT_HARDENED)
-    include(CheckPIESupported)
-    check_pie_supported(OUTPUT_VARIABLE pie_problem LANGUAGES CXX)
-    if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
-        message(FATAL_ERROR "The toolchain cannot link position-independent executables: ${pie_problem}")
+    if(NOT WIN32)
+        include(CheckPIESupported)
+        check_pie_supported(OUTPUT_VARIABLE pie_problem LANGUAGES CXX)
+        if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+            message(FATAL_ERROR "The toolchain cannot link position-independent executables: ${pie_problem}")
+        endif()
+        set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     endif()
-    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
     # Some toolchains (and distribution build flags in CXXFLAGS) define _FORTIFY_SOURCE already;
     # defining it again would be a redefinition warning, or a lower level than theirs.
@@ -35,7 +37,16 @@ if(PROJECT_HARDENED)
     endif()
 
     add_compile_options(-fstack-protector-strong)
-    add_link_options(LINKER:-z,relro,-z,now LINKER:-z,noexecstack)
+    if(WIN32)
+        # mingw-w64's stack protector and fortified calls live in libssp, which the driver links (statically,
+        # as the whole runtime is) when it links with the option. The image is relocatable, with
+        # 64-bit ASLR, and its data not executable. GCC 12 has no Control Flow Guard (-mguard=cf).
+        add_link_options(-fstack-protector-strong LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
+    else()
+        # Intel CET: indirect branch targets marked (endbr64) and returns checked against a shadow stack.
+        add_compile_options(-fcf-protection=full)
+        add_link_options(LINKER:-z,relro,-z,now LINKER:-z,noexecstack)
+    endif()
 endif()
 
 # A test that the built executable `target` really carries the hardening above.

@@ -1,14 +1,18 @@
 // The JPEG decoder on arbitrary bytes: it either fails with EInvalidGraphic or returns a whole picture
 // of the size its header gives, every pixel opaque; out-of-bounds access in our code or through the C
 // library calls libjpeg makes is caught by AddressSanitizer. Reading the header alone must agree: it fails
-// whenever decoding fails on the header, and it gives the decoded size.
+// whenever decoding fails on the header, and it gives the decoded size. No input takes more than 256 MiB,
+// libjpeg's buffers and the bitmap together (counted by AddressSanitizer's allocation hooks).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
+
+#include <sanitizer/allocator_interface.h>
 
 #include "platform/image/jpeg.h"
 
@@ -19,11 +23,29 @@ namespace {
     std::abort();
 }
 
-}  // namespace
+constexpr long long kMaxPictureBytes = 256LL << 20;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(data, size);
+// Bytes allocated now, and the most at any moment since the mark was last set.
+std::atomic<long long> live{0};
+std::atomic<long long> peak{0};
 
+void OnAllocate(const volatile void*, std::size_t size) {
+    const long long now = live.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) +
+                          static_cast<long long>(size);
+    long long highest = peak.load(std::memory_order_relaxed);
+    while (now > highest && !peak.compare_exchange_weak(highest, now, std::memory_order_relaxed)) {
+    }
+}
+
+// Called while the block is still allocated, so its size can be asked.
+void OnFree(const volatile void* block) {
+    if (block == nullptr) return;
+    live.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(block))),
+                   std::memory_order_relaxed);
+}
+
+// The decoder's calls on the input, and the invariants of their results.
+void Check(std::span<const std::uint8_t> bytes) {
     std::optional<platform::JpegInfo> info;
     try {
         info = platform::ReadJpegInfo(bytes);
@@ -35,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         bitmap = platform::DecodeJpeg(bytes);
     } catch (const platform::EInvalidGraphic&) {
-        return 0;
+        return;
     }
     if (!info) Fail("decoded a picture whose header could not be read");
     if (bitmap.Width != info->Width || bitmap.Height != info->Height) Fail("decoded size differs from the header's");
@@ -45,5 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::uint32_t pixel : bitmap.Pixels) {
         if ((pixel >> 24) != 0xFF) Fail("a pixel is not opaque");
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const long long before = live.load(std::memory_order_relaxed);
+    peak.store(before, std::memory_order_relaxed);
+    Check(std::span<const std::uint8_t>(data, size));
+    if (peak.load(std::memory_order_relaxed) - before > kMaxPictureBytes) Fail("a picture took more than 256 MiB");
     return 0;
 }

@@ -64,6 +64,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\magicnumber.exe"
 
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -71,8 +72,43 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 
+; Windows opens no path of MAX_PATH (260) characters or more, its end included: a folder that leaves no room
+; for the longest path installed in it would take some files and lose others, before the uninstaller and
+; the list's entry were written. Refused before anything is.
+!define LONGEST_INSTALLED "\magicnumber.exe"
+!define MAX_PATH_LENGTH 259
+LangString FolderTooLong ${LANG_RUSSIAN} "Путь к папке «$INSTDIR» слишком длинный: Windows не сможет открыть в ней файлы программы. Выберите папку, путь к которой не длиннее $R8 символов."
+
+; Sets the error flag when $INSTDIR is too long, after telling the user so (not in a silent install).
+Function CheckFolderLength
+    ClearErrors
+    StrLen $R9 "$INSTDIR${LONGEST_INSTALLED}"
+    ${If} $R9 > ${MAX_PATH_LENGTH}
+        StrLen $R8 "${LONGEST_INSTALLED}"
+        IntOp $R8 ${MAX_PATH_LENGTH} - $R8
+        MessageBox MB_OK|MB_ICONSTOP "$(FolderTooLong)" /SD IDOK
+        SetErrors
+    ${EndIf}
+FunctionEnd
+
 Function .onInit
     SetShellVarContext current
+    ; A silent install shows no pages: its folder (/D=) is checked here.
+    ${If} ${Silent}
+        Call CheckFolderLength
+        ${If} ${Errors}
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; The folder page stays until its folder fits.
+Function DirectoryLeave
+    Call CheckFolderLength
+    ${If} ${Errors}
+        Abort
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit

@@ -60,9 +60,29 @@ bool Guarded(ErrorManager& errors, const Step& step) {
 }
 
 // A few hundred bytes can declare a 65500 x 65500 picture, and libjpeg and we would allocate for all of it
-// before finding that the data ends. Larger than this is refused up front; Qt's image readers stop at the
-// same 256 MiB by default.
+// before finding that the data ends. A picture that needs more than this, its bitmap and libjpeg's buffers
+// together, is refused up front; Qt's image readers stop at the same 256 MiB by default.
 constexpr std::size_t kMaxBitmapBytes = std::size_t{256} << 20;
+
+// What libjpeg will allocate for the whole picture: a progressive picture, or one whose components come in
+// separate scans, is buffered whole as DCT coefficients (jdcoefct.c), each component's blocks padded to
+// whole MCUs. The rest of libjpeg's memory is a few rows of the picture.
+std::size_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    if (cinfo.progressive_mode == FALSE && cinfo.comps_in_scan >= cinfo.num_components) {
+        return 0;
+    }
+    std::size_t bytes = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& component = cinfo.comp_info[i];
+        const auto roundUp = [](std::size_t value, std::size_t multiple) {
+            return (value + multiple - 1) / multiple * multiple;
+        };
+        bytes += roundUp(component.width_in_blocks, static_cast<std::size_t>(component.h_samp_factor)) *
+                 roundUp(component.height_in_blocks, static_cast<std::size_t>(component.v_samp_factor)) *
+                 sizeof(JBLOCK);
+    }
+    return bytes;
+}
 
 // Bytes in memory that read as one 0xAARRGGBB word on this machine.
 constexpr J_COLOR_SPACE kNativeArgb = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
@@ -187,9 +207,15 @@ private:
             if (read == JPEG_SUSPENDED) {
                 return false;
             }
-            if (std::size_t{cinfo_.image_width} * cinfo_.image_height > kMaxBitmapBytes / sizeof(std::uint32_t)) {
+            // JPEG limits each side to 65500, so neither product overflows size_t.
+            const std::size_t bitmapBytes =
+                std::size_t{cinfo_.image_width} * cinfo_.image_height * sizeof(std::uint32_t);
+            if (bitmapBytes > kMaxBitmapBytes || CoefficientBytes(cinfo_) > kMaxBitmapBytes - bitmapBytes) {
                 throw EInvalidGraphic(u"Invalid JPEG image: the picture is too large");
             }
+            // And libjpeg holds itself to what is left, should it need more than the estimate: past that
+            // it would want a backing store, which it does not have, and fails.
+            cinfo_.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes - bitmapBytes);
             cinfo_.out_color_space = kNativeArgb;
             stage_ = Stage::Start;
             return false;  // ReadJpegInfo stops here, before any scan is read
@@ -253,6 +279,8 @@ private:
             throw EInvalidGraphic(u"JPEG data is cut short");
         case JERR_OUT_OF_MEMORY:
             throw std::bad_alloc();
+        case JERR_NO_BACKING_STORE:
+            throw EInvalidGraphic(u"Invalid JPEG image: the picture is too large");
         default:
             throw EInvalidGraphic(u"Invalid JPEG image: " + ToUtf16(errors_.message));
         }

@@ -22,10 +22,41 @@ const auto kClientObject = static_cast<DWORD>(OBJID_CLIENT);
 
 bool IsClientObjectRequest(LPARAM lParam) { return static_cast<LONG>(lParam) == OBJID_CLIENT; }
 
+// oleacc is not one of the KnownDLLs: imported by name, the loader would take a file of that name from the
+// executable's folder before main. Loaded from System32 instead (LoadAccessibility); without it the windows
+// answer screen readers as plain windows.
+struct Oleacc {
+    decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+    decltype(&LresultFromObject) lresultFromObject = nullptr;
+
+    template <typename Function>
+    static Function Find(HMODULE module, const char* name) {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
+
+    static const Oleacc& Get() {
+        static const Oleacc functions = [] {
+            Oleacc found;
+            const HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+            if (module == nullptr) return found;
+            found.createStdAccessibleObject =
+                Find<decltype(&CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject");
+            found.lresultFromObject = Find<decltype(&LresultFromObject)>(module, "LresultFromObject");
+            if (found.createStdAccessibleObject == nullptr || found.lresultFromObject == nullptr) return Oleacc{};
+            return found;
+        }();
+        return functions;
+    }
+
+    bool Loaded() const { return lresultFromObject != nullptr; }
+};
+
+// Null without oleacc, so that no object is answered: Answer needs it too.
 ComPtr<IAccessible> StandardClientObject(HWND window) {
+    const Oleacc& oleacc = Oleacc::Get();
     ComPtr<IAccessible> standard;
-    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(standard.GetAddressOf())))) {
+    if (!oleacc.Loaded() || FAILED(oleacc.createStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                                                    reinterpret_cast<void**>(standard.GetAddressOf())))) {
         return nullptr;
     }
     return standard;
@@ -312,7 +343,7 @@ private:
 // goes with the client's last one. Null (no memory for it) is no answer.
 bool Answer(ComPtr<IAccessible> accessible, WPARAM wParam, LRESULT& result) {
     if (!accessible) return false;
-    result = LresultFromObject(__uuidof(IAccessible), wParam, accessible.Get());
+    result = Oleacc::Get().lresultFromObject(__uuidof(IAccessible), wParam, accessible.Get());
     return true;
 }
 
@@ -369,6 +400,8 @@ LRESULT CALLBACK AccessibleAnnotation::WindowProc(HWND hwnd, UINT message, WPARA
     }
     return CallNextSubclass(hwnd, message, wParam, lParam);
 }
+
+void LoadAccessibility() { Oleacc::Get(); }
 
 bool AnswerGetObject(HWND form, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (!IsClientObjectRequest(lParam)) return false;

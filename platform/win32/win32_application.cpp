@@ -6,10 +6,17 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/win32/win32_form.h"
 #include "platform/win32/win32_support.h"
 
 namespace platform::win32 {
 namespace {
+
+// A DLL loaded by name is looked for in the executable's folder first, and a Downloads folder holds whatever
+// a web page left there: from here on, every library loaded at run time (ours, and those COM, the common
+// controls and the visual styles load) comes from System32 only. Before main, ahead of everything that
+// loads one.
+[[maybe_unused]] const bool kSystemLibrariesOnly = SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
 
 class Win32ApplicationPeer final : public backend::ApplicationPeer {
 public:
@@ -18,6 +25,7 @@ public:
         // comctl32 version 6, drawn with the visual styles.
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         InitCommonControlsEx(&controls);
+        LoadAccessibility();
         // COM on the UI thread, for the accessibility objects the windows hand to screen readers.
         comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }

@@ -95,5 +95,7 @@ Win32FormPeer* FormWindowFromHandle(HWND hwnd);
 // The answer to the form's WM_GETOBJECT (win32_accessible.cpp): for OBJID_CLIENT the standard client
 // object, with the labels the form paints as its children; anything else is left to DefWindowProc.
 bool AnswerGetObject(HWND form, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// Loads the accessibility library (oleacc) from System32, once; at start, as its import did.
+void LoadAccessibility();
 
 }  // namespace platform::win32

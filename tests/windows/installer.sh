@@ -2,7 +2,9 @@
 # The Windows installer under Wine, in a fresh private prefix, as a user runs it: silent install; the
 # files, the Start-menu shortcut and the entry in the list of installed programs, read back through
 # Windows' own interfaces; the program started from that shortcut shows its window; the quiet uninstall
-# command the entry names leaves the profile and the registry as they were before the install.
+# command the entry names leaves the profile and the registry as they were before the install. A folder
+# whose longest file path would pass Windows' MAX_PATH is refused, silent (an error status) or not (a
+# message in Russian, and the folder page stays), with nothing written.
 # Also: the portable zip holds the same executable, and the installer is 64-bit and asks for no elevation.
 # usage: installer.sh <dist folder of scripts/release-windows> <shell-probe.exe> <wine prefix folder>
 set -uo pipefail
@@ -79,6 +81,40 @@ kill "$start_pid" 2>/dev/null
 wait "$start_pid" 2>/dev/null
 start_pid=
 
+# A folder too long for Windows: MAX_PATH is 260 characters with the end, 259 for "FOLDER\magicnumber.exe",
+# so at most 243 for the folder. Here 250 (the folder field takes no more than 259): the folder page says why
+# in Russian, and stays.
+long_folder() {  # long_folder <length>: nested folders with Cyrillic names
+    local folder="C:"
+    while ((${#folder} < $1 - 8)); do folder+="\\Папка-$((${#folder} % 10))"; done
+    while ((${#folder} < $1)); do folder+="д"; done
+    echo "$folder"
+}
+press() {  # press <button>: once it is there (10 s at most)
+    local i
+    for ((i = 0; i < 100; i++)); do S press "$caption" "$1" && return 0; sleep 0.1; done
+    fail "no button «$1» in «$caption»"
+    return 1
+}
+long=$(long_folder 250)
+"$WINE" "$setup" "/D=$long" >/dev/null 2>&1 </dev/null &
+start_pid=$!
+press "&Далее >" && press "&Установить"
+box_text="Путь к папке «$long» слишком длинный: Windows не сможет открыть в ней файлы программы. Выберите папку, путь к которой не длиннее 243 символов."
+for ((i = 0; i < 100; i++)); do grep -qxF "$box_text" <(S texts "$caption") && break; sleep 0.1; done
+if grep -qxF "$box_text" <(S texts "$caption"); then
+    echo "ok: the folder page says in Russian why a folder of 250 characters is refused"
+else
+    fail "no message for the long folder: [$(S texts "$caption" | tr '\n' '|')]"
+fi
+# The box's button speaks Wine's language.
+S press "$caption" OK || S press "$caption" ОК || fail "no OK button in the message box"
+sleep 1
+expect "the folder page stays" "1" "$(S texts "$caption" | grep -cxF "Выбор папки установки")"
+kill "$start_pid" 2>/dev/null
+wait "$start_pid" 2>/dev/null
+start_pid=
+
 local_appdata=$(S folder local-appdata)
 start_menu=$(S folder start-menu-programs)
 [[ -n $local_appdata && -n $start_menu ]] || { fail "no known folders"; exit 1; }
@@ -100,6 +136,16 @@ added() { comm -13 "$work/$1" "$work/$2"; }
 
 snapshot before
 [[ -s $work/before.keys ]] || { fail "the registry could not be read"; exit 1; }
+
+echo "== a folder too long for Windows, silent"
+# 244 characters (one too many) and 306: an error status, and nothing written.
+for length in 244 306; do
+    "$WINE" "$setup" /S "/D=$(long_folder $length)"
+    expect "a silent install into a folder of $length characters fails" 2 "$?"
+done
+snapshot refused
+expect "files a refused install adds" "" "$(added before.files refused.files)"
+expect "registry keys a refused install adds" "" "$(added before.keys refused.keys)"
 
 echo "== silent install"
 "$WINE" "$setup" /S

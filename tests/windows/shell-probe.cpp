@@ -8,6 +8,10 @@
 //   shell-probe process TITLE        the executable of the process that owns the visible window with that title
 //   shell-probe buttons TITLE        the texts of the visible buttons in the window with that title
 //   shell-probe close TITLE          asks that window to close, as its close button does
+//   shell-probe texts TITLE          the texts of the visible labels in every visible window whose title begins
+//                                    with TITLE (a page may add to the caption; a message box has its owner's),
+//                                    their pages' included
+//   shell-probe press TITLE TEXT     clicks the visible button of that text in such a window
 // Built with -municode: arguments arrive as UTF-16 whatever the code page. Output is UTF-8.
 #include <windows.h>
 #include <knownfolders.h>
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -168,6 +173,71 @@ int Process(const wchar_t* title) {
     return 0;
 }
 
+std::wstring TextOf(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Every visible top-level window whose title begins with `title`, the topmost first.
+std::vector<HWND> VisibleTopLevels(const wchar_t* title) {
+    struct Search {
+        std::wstring_view title;
+        std::vector<HWND> found;
+    } search{title, {}};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            if (IsWindowVisible(hwnd) != FALSE && TextOf(hwnd).starts_with(search.title)) search.found.push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The visible descendants of `parent` of that window class.
+std::vector<HWND> VisibleChildren(HWND parent, const wchar_t* windowClass) {
+    struct Search {
+        const wchar_t* windowClass;
+        std::vector<HWND> found;
+    } search{windowClass, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(child, name, 64);
+            if (IsWindowVisible(child) != FALSE && _wcsicmp(name, search.windowClass) == 0) search.found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int Texts(const wchar_t* title) {
+    const std::vector<HWND> windows = VisibleTopLevels(title);
+    for (const HWND hwnd : windows) {
+        for (const HWND label : VisibleChildren(hwnd, L"Static")) {
+            const std::wstring text = TextOf(label);
+            if (!text.empty()) Print(text.c_str());
+        }
+    }
+    return windows.empty() ? 1 : 0;
+}
+
+// Posted: a click that opens a modal box would hold a sent message until the box closes.
+int Press(const wchar_t* title, const wchar_t* text) {
+    for (const HWND hwnd : VisibleTopLevels(title)) {
+        for (const HWND button : VisibleChildren(hwnd, L"Button")) {
+            if (TextOf(button) == text && IsWindowEnabled(button) != FALSE) {
+                PostMessageW(button, BM_CLICK, 0, 0);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -188,6 +258,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
+    if (command == L"texts") return Texts(argv[2]);
+    if (command == L"press") return argc > 3 ? Press(argv[2], argv[3]) : 2;
     if (command == L"close") {
         const HWND hwnd = VisibleTopLevel(argv[2]);
         if (hwnd == nullptr) return 1;

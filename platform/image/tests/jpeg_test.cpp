@@ -242,6 +242,22 @@ Bytes HugeFrame() {
     return data;
 }
 
+// The committed (progressive) picture cut short in its first scan, its frame header claiming another size.
+Bytes ProgressiveDeclaring(std::uint16_t width, std::uint16_t height) {
+    Bytes data = Cut(0.05);
+    for (std::size_t i = 2; i + 8 < data.size(); ++i) {
+        if (data[i] == 0xFF && data[i + 1] == 0xC2) {
+            data[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            data[i + 6] = static_cast<std::uint8_t>(height);
+            data[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            data[i + 8] = static_cast<std::uint8_t>(width);
+            return data;
+        }
+    }
+    ADD_FAILURE() << "no progressive frame header";
+    return data;
+}
+
 std::vector<BadData> BadDataRows() {
     const Bytes& full = Background();
     return {
@@ -260,6 +276,12 @@ std::vector<BadData> BadDataRows() {
              return Bytes(noise.begin(), noise.begin() + 9000);
          }(), u"JPEG data is cut short"},
         {"HugeFrame", HugeFrame(), u"Invalid JPEG image: the picture is too large"},
+        // 7000 x 7000: a bitmap of 187 MiB, and libjpeg buffers the whole progressive picture besides
+        // (3 components at full resolution: 280 MiB more). Refused before either is allocated.
+        {"ProgressiveTooLargeWithItsBuffers", ProgressiveDeclaring(7000, 7000),
+         u"Invalid JPEG image: the picture is too large"},
+        // 4000 x 4000: 61 + 92 MiB, which fits; the data then ends.
+        {"ProgressiveThatFits", ProgressiveDeclaring(4000, 4000), u"JPEG data is cut short"},
     };
 }
 

@@ -39,6 +39,24 @@ TEST(WindowCreation, ARefusedWindowIsReportedWithItsClassAndTheSystemsError) {
     for (const Case& c : cases) EXPECT_EQ(FailureOf(L"STATIC", c.style, c.parent), c.expected);
 }
 
+// A window procedure that refuses WM_NCCREATE leaves no window, and Windows sets no error code for it (Wine
+// sets one while it takes the half-made window down, which the last message it sends the procedure clears).
+TEST(WindowCreation, AWindowItsProcedureRefusesIsReportedWithoutAnErrorCode) {
+    WNDCLASSW refusing{};
+    refusing.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NCCREATE) return FALSE;
+        const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+        if (message == WM_NCDESTROY) SetLastError(0);
+        return result;
+    };
+    refusing.hInstance = GetModuleHandleW(nullptr);
+    refusing.lpszClassName = L"RefusingNcCreate";
+    ASSERT_NE(RegisterClassW(&refusing), 0);
+    const std::string failure = FailureOf(L"RefusingNcCreate", WS_POPUP, nullptr);
+    EXPECT_EQ(failure, "Cannot create a window of class RefusingNcCreate (Windows error 0).");
+    UnregisterClassW(L"RefusingNcCreate", GetModuleHandleW(nullptr));
+}
+
 TEST(WindowCreation, AWindowTheSystemMakesIsReturned) {
     const HWND made = CreateWindowOrThrow(0, L"STATIC", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr);
     ASSERT_NE(made, nullptr);
