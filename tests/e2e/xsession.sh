@@ -36,13 +36,7 @@ xsession_start() {
             setxkbmap -layout us,ru
             return 0
         fi
-        if ! kill -0 "$xsession_wm_pid" 2>/dev/null; then
-            local status=0
-            wait "$xsession_wm_pid" || status=$?
-            echo "openbox ended with status $status as it started; its log:" >&2
-            cat "$xsession_dir/openbox.log" >&2
-            return 1
-        fi
+        kill -0 "$xsession_wm_pid" 2>/dev/null || { start_failed openbox "$xsession_wm_pid" "$xsession_dir/openbox.log"; return 1; }
         sleep 0.05
     done
     echo "openbox did not announce itself within 10 s; its log's last lines:" >&2
