@@ -1,4 +1,4 @@
-// The page's Content-Security-Policy, and the response headers the README gives for nginx, Apache and
+// The page's Content-Security-Policy, and the response headers docs/web.md gives for nginx, Apache and
 // Caddy: the same policy with what only a header can carry (frame-ancestors), checked against the built
 // page, then the program run under them and framed by a page of another origin.
 // SITE names the folder scripts/build-web made.
@@ -13,7 +13,7 @@ const {after, before, describe} = require('node:test');
 const {serve, launch, test} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
-const README = fs.readFileSync(path.join(__dirname, '../../README.md'), 'utf8');
+const GUIDE = fs.readFileSync(path.join(__dirname, '../../docs/web.md'), 'utf8');
 const PAGE = fs.readFileSync(path.join(SITE, 'index.html'), 'utf8');
 const YEAR = 'input[role="combobox"][aria-label="Год рождения"]';
 
@@ -24,13 +24,13 @@ function directives(policy) {
 
 const pagePolicy = directives(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(PAGE)[1]);
 
-// The headers the README's lines for a server set.
+// The headers that docs/web.md's lines for a server set.
 const SERVERS = {
   nginx: /^ {4}add_header (\S+) "([^"]*)" always;$/gm,
   Apache: /^ {4}Header always set (\S+) "([^"]*)"$/gm,
   Caddy: /^ {4}header (\S+) "([^"]*)"$/gm,
 };
-const headersFor = server => Object.fromEntries([...README.matchAll(SERVERS[server])].map(m => [m[1], m[2]]));
+const headersFor = server => Object.fromEntries([...GUIDE.matchAll(SERVERS[server])].map(m => [m[1], m[2]]));
 
 let session;
 const servers = [];
@@ -83,7 +83,7 @@ describe('the policy', () => {
   });
 
   for (const server of Object.keys(SERVERS)) {
-    test(`the README's headers for ${server}: the page's policy with frame-ancestors 'none', and nosniff`, () => {
+    test(`the headers of docs/web.md for ${server}: the page's policy with frame-ancestors 'none', and nosniff`, () => {
       const headers = headersFor(server);
       assert.deepEqual(Object.keys(headers).sort(), ['Content-Security-Policy', 'X-Content-Type-Options']);
       assert.deepEqual(directives(headers['Content-Security-Policy']), {...pagePolicy, 'frame-ancestors': ["'none'"]});
