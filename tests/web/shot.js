@@ -1,4 +1,4 @@
-// The README's screenshots of the web build: on a desktop, both windows with a result shown; with --phone,
+// The screenshots of the web build in the README and docs/web.md: on a desktop, both windows with a result shown; with --phone,
 // a 390 x 844 phone with touch: the date being picked from an open list beside the result.
 // usage: node shot.js [--phone] <site> <png>
 'use strict';
