@@ -202,6 +202,7 @@ std::u16string LowerCase(std::u16string_view text);
 
 // Brings up the toolkit; there is one per process. Throws ENoDisplay when there is nothing to show windows on.
 std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv);
-void ShowNativeMessageBox(const MessageBoxRequest& request);
+// Shows the box (ShowMessageBox's contract) and calls `dismissed` once, when the user has dismissed it.
+void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()> dismissed);
 
 }  // namespace platform::backend

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/object.h"
 
 namespace platform {
 namespace {
@@ -14,11 +15,16 @@ MessageBoxPresenter& Presenter() {
 
 }  // namespace
 
-void ShowMessageBox(const MessageBoxRequest& request) {
+void ShowMessageBox(const MessageBoxRequest& request, std::function<void()> dismissed) {
+    // Whenever the backend runs it, from inside the call or from its event loop later, an exception of
+    // the caller's ends in the error report.
+    std::function<void()> answered = [dismissed = std::move(dismissed)] {
+        if (dismissed) DispatchAction(dismissed);
+    };
     if (Presenter()) {
-        Presenter()(request);
+        Presenter()(request, std::move(answered));
     } else {
-        backend::ShowNativeMessageBox(request);
+        backend::ShowNativeMessageBox(request, std::move(answered));
     }
 }
 

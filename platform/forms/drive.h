@@ -2,6 +2,7 @@
 
 // Drives the real widgets as a user would, for tests; no toolkit type leaks out of here.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,11 +71,18 @@ std::u16string ResolvedFamily(const TFont& font);
 std::u16string AccessibleName(TControl& control);
 std::string AccessibleRole(TControl& control);
 
+// The next message box is shown (also where the toolkit would show none, as on Qt's offscreen platform) and
+// answered with OK once it is on screen, right after `whileShown` has run.
+void AnswerNextMessageBox(std::function<void()> whileShown);
+
 // While it lives, every message box is answered at once and kept here instead of being shown.
 class MessageBoxRecorder {
 public:
     MessageBoxRecorder() {
-        previous_ = SetMessageBoxPresenter([this](const MessageBoxRequest& request) { Shown.push_back(request); });
+        previous_ = SetMessageBoxPresenter([this](const MessageBoxRequest& request, std::function<void()> dismissed) {
+            Shown.push_back(request);
+            dismissed();
+        });
     }
     ~MessageBoxRecorder() { SetMessageBoxPresenter(std::move(previous_)); }
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;

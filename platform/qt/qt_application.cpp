@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
@@ -92,6 +93,12 @@ private:
 };
 
 }  // namespace
+
+bool& MessageBoxAnswered() {
+    static bool answered = false;
+    return answered;
+}
+
 }  // namespace platform::qt
 
 namespace platform::backend {
@@ -113,14 +120,17 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
 
 std::u16string LowerCase(std::u16string_view text) { return qt::FromQString(qt::ToQString(text).toLower()); }
 
-void ShowNativeMessageBox(const MessageBoxRequest& request) {
-    // Qt's platforms without a screen anyone sees: a box there would wait for an answer that never comes.
+void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()> dismissed) {
+    // Qt's platforms without a screen anyone sees: a box there would wait for an answer that never comes,
+    // unless the test driver is to answer it. Written out, it counts as answered.
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    const bool answered = std::exchange(qt::MessageBoxAnswered(), false);
+    if (!answered && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
         const QByteArray line = (qt::ToQString(request.Caption) + QLatin1String(": ") + qt::ToQString(request.Text) +
                                  QLatin1Char('\n')).toUtf8();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
         std::fflush(stderr);
+        dismissed();
         return;
     }
     QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
@@ -134,6 +144,7 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
         ok->setIcon(qt::OkButtonIcon(ok->icon()));
     }
     box.exec();
+    dismissed();
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {

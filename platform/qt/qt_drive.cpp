@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -152,6 +154,21 @@ std::string AccessibleRole(TControl& control) {
     if (accessible == nullptr) return {};
     const char* key = QMetaEnum::fromType<QAccessible::Role>().valueToKey(accessible->role());
     return key != nullptr ? key : std::to_string(accessible->role());
+}
+
+// The box's nested loop runs the timer: it looks for the box each time until it shows, then answers it.
+void AnswerNextMessageBox(std::function<void()> whileShown) {
+    qt::MessageBoxAnswered() = true;
+    auto* timer = new QTimer(QApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, whileShown = std::move(whileShown)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        whileShown();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    timer->start(10);
 }
 
 }  // namespace platform::drive

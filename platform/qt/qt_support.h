@@ -89,4 +89,8 @@ protected:
 // Puts the font and its colour on a widget; `textRole` is where the widget takes its text colour from.
 void ApplyFont(QWidget& widget, const TFont& font, QPalette::ColorRole textRole);
 
+// Set by the test driver, which answers the next message box: that box is shown even on the offscreen
+// platform. The box clears it.
+bool& MessageBoxAnswered();
+
 }  // namespace platform::qt

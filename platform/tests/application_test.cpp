@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -81,6 +82,30 @@ TEST_F(ApplicationTest, ForeignExceptionsAreReportedToo) {
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[0].Text, u"disk on fire.");
     EXPECT_EQ(boxes.Shown[1].Text, u"Unknown exception.");
+}
+
+TEST_F(ApplicationTest, ExceptionFromAMessageBoxsCompletionIsReported) {
+    ShowMessageBox({u"Окно", u"Готово", TMsgDlgType::mtInformation}, [] { StrToInt(u""); });
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_EQ(boxes.Shown[0].Text, u"Готово");
+    EXPECT_EQ(boxes.Shown[1].Text, u"'''' is not a valid integer value.");
+}
+
+// The toolkit's own box, answered by the driver as a user would: what follows the answer runs once the box
+// has been dismissed, not while it shows, and once.
+TEST(NativeMessageBox, ItsCompletionRunsOnceWhenTheUserHasDismissedIt) {
+    Window* window = nullptr;
+    Application->CreateForm(window);
+    window->Show();
+    drive::ProcessEvents();
+    int dismissed = 0;
+    std::optional<int> dismissedWhileShown;
+    drive::AnswerNextMessageBox([&] { dismissedWhileShown = dismissed; });
+    ShowMessageBox({u"Окно", u"Готово", TMsgDlgType::mtInformation, window}, [&] { ++dismissed; });
+    drive::ProcessEvents();
+    EXPECT_EQ(dismissedWhileShown, std::optional<int>(0));
+    EXPECT_EQ(dismissed, 1);
+    Application->DestroyForms();
 }
 
 TEST_F(ApplicationTest, WithTheMainFormOnTheTaskBarEveryLaterFormIsOwnedByIt) {

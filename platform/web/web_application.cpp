@@ -1,7 +1,9 @@
 #include <emscripten.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
@@ -61,14 +63,28 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int, char**) {
     return std::make_unique<web::WebApplicationPeer>();
 }
 
-// The page cannot wait for the answer inside a handler: the box keeps every window from input until
-// OK, and this returns at once. The layer shows it last of all in the error report, so nothing of the
-// program runs in between.
-void ShowNativeMessageBox(const MessageBoxRequest& request) {
+// The page cannot wait for the answer inside a handler (Asyncify could, at a third more WebAssembly for
+// every call that might wait): the box keeps every window from input until OK, and this returns at once.
+// The page reports the answer to the box's target, which lives until then.
+void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()> dismissed) {
+    class Answer final : public web::EventTarget {
+    public:
+        explicit Answer(std::function<void()> dismissed) : dismissed_(std::move(dismissed)) {}
+        bool HandleEvent(web::WebEvent kind, const emscripten::val&, const emscripten::val&) override {
+            if (kind != web::WebEvent::Dismissed) return false;
+            const std::unique_ptr<Answer> self(this);
+            dismissed_();
+            return false;
+        }
+
+    private:
+        std::function<void()> dismissed_;
+    };
     const emscripten::val owner =
         request.Owner != nullptr ? web::FormElement(request.Owner->Peer()) : emscripten::val::null();
+    auto* answer = new Answer(std::move(dismissed));
     web::Page().call<void>("messageBox", request.Caption, request.Text, request.Type == TMsgDlgType::mtError, owner,
-                           request.Language);
+                           request.Language, answer->TargetId());
 }
 
 // JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the other

@@ -15,7 +15,8 @@ namespace platform::web {
     X(Typed)         /* a character typed into a field: the text before it, the character */ \
     X(Edited)        /* a field's text changed otherwise: the text */                        \
     X(Chosen)        /* a list's item chosen: its index */                                   \
-    X(FocusedByTab)  /* the focus came to a control by Tab or Shift+Tab */
+    X(FocusedByTab)  /* the focus came to a control by Tab or Shift+Tab */                 \
+    X(Dismissed)     /* a message box answered */
 
 enum class WebEvent {
 #define PLATFORM_WEB_EVENT_ENUMERATOR(name) name,

@@ -83,7 +83,7 @@ std::u16string LowerCase(std::u16string_view text) {
     return lower;
 }
 
-void ShowNativeMessageBox(const MessageBoxRequest& request) {
+void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()> dismissed) {
     const HWND owner = request.Owner != nullptr ? win32::WindowOf(request.Owner->Peer()) : nullptr;
     UINT type = request.Type == TMsgDlgType::mtError ? UINT{MB_OK | MB_ICONSTOP} : UINT{MB_OK | MB_ICONINFORMATION};
     // Without an owner the box still keeps the program's windows from input until it is answered.
@@ -108,6 +108,7 @@ void ShowNativeMessageBox(const MessageBoxRequest& request) {
     for (const HWND window : disabled) {
         if (IsWindow(window) != FALSE) EnableWindow(window, TRUE);
     }
+    dismissed();
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {

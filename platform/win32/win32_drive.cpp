@@ -412,4 +412,41 @@ std::string AccessibleRole(TControl& control) {
     return result;
 }
 
+namespace {
+
+std::function<void()>& PendingAnswer() {
+    static std::function<void()> pending;
+    return pending;
+}
+
+// The box of this thread's that shows: the system's dialog class.
+HWND ShownMessageBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wcscmp(name, L"#32770") != 0 || IsWindowVisible(window) == FALSE) return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+// A thread timer: the box's own modal loop dispatches it, until the box shows and is answered.
+void AnswerNextMessageBox(std::function<void()> whileShown) {
+    PendingAnswer() = std::move(whileShown);
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        const HWND box = ShownMessageBox();
+        if (box == nullptr) return;
+        KillTimer(nullptr, timer);
+        std::exchange(PendingAnswer(), nullptr)();
+        SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    });
+}
+
 }  // namespace platform::drive

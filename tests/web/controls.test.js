@@ -131,3 +131,36 @@ describe('the narrow layout', () => {
     }
   });
 });
+
+describe('the message box', () => {
+  test('its completion runs once the box is answered, by OK, Enter, Escape or its close button, once each',
+    async () => {
+      const page = await openTestPage(session, 'msgbox_page');
+      try {
+        const answers = () => page.$eval('.wf-label-text', e => e.textContent);
+        const boxShown = () => page.$$eval('[role="alertdialog"]', boxes => boxes.length);
+        const ways = [
+          ['OK', () => page.click('.wf-msgbox-ok')],
+          ['Enter', () => page.keyboard.press('Enter')],
+          ['Escape', () => page.keyboard.press('Escape')],
+          ['close button', () => page.click('.wf-msgbox .wf-close')],
+        ];
+        for (const [index, [way, answer]] of ways.entries()) {
+          await page.click('xpath///button[text()="Сообщить"]');
+          assert.equal(await boxShown(), 1, way);
+          // The page has had its turn: nothing answered the box yet.
+          await page.evaluate(() => new Promise(requestAnimationFrame));
+          assert.equal(await answers(), `Ответов: ${index}`, way);
+          await answer();
+          assert.equal(await boxShown(), 0, way);
+          assert.equal(await answers(), `Ответов: ${index + 1}`, way);
+        }
+        // Nothing more came after the last answer.
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        assert.equal(await answers(), `Ответов: ${ways.length}`);
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.done();
+      }
+    });
+});

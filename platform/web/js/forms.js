@@ -193,8 +193,8 @@ class WebForms {
     for (const f of this.forms) f.showIcon();
   }
 
-  messageBox(caption, text, isError, ownerForm, language) {
-    showMessageBox(this, caption, text, isError, ownerForm, language);
+  messageBox(caption, text, isError, ownerForm, language, target) {
+    showMessageBox(this, caption, text, isError, ownerForm, language, target);
   }
 
   // The main window closed: the program has ended. The page says so and offers to start it again.

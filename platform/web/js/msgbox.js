@@ -1,7 +1,8 @@
 // The message box: modal over every window, with the stop (or information) icon, the text and one OK
 // button. Focus stays in it until it is answered; then it goes back to the window that owns it.
-// `language`: the text's, when it is not the page's (the error report's is English).
-function showMessageBox(forms, caption, text, isError, ownerForm, language) {
+// `language`: the text's, when it is not the page's (the error report's is English). `target` hears of the
+// answer, once, after the focus has gone back.
+function showMessageBox(forms, caption, text, isError, ownerForm, language, target) {
   const overlay = el('div', 'wf-modal-overlay', forms.desktop);
   const box = el('div', 'wf-window wf-active wf-msgbox', overlay);
   const captionId = uniqueId('wf-caption');
@@ -31,16 +32,20 @@ function showMessageBox(forms, caption, text, isError, ownerForm, language) {
   ok.textContent = 'OK';
   const previous = forms.active;
   forms.modal = {overlay, box};
+  let answered = false;
   const dismiss = () => {
+    if (answered) return;
+    answered = true;
     overlay.remove();
     const then = forms.modal.then;
     forms.modal = null;
     if (then) {
       then();
-      return;
+    } else {
+      const back = ownerForm && ownerForm.visible ? ownerForm : previous && previous.visible ? previous : null;
+      if (back) forms.activate(back, true);
     }
-    const back = ownerForm && ownerForm.visible ? ownerForm : previous && previous.visible ? previous : null;
-    if (back) forms.activate(back, true);
+    forms.dispatch(target, WebEvent.Dismissed);
   };
   ok.addEventListener('click', dismiss);
   closeButton.addEventListener('click', dismiss);
