@@ -100,6 +100,9 @@ public:
     virtual void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) = 0;
     // Width and height the current caption takes in the current font, on one line.
     virtual TPoint TextExtent() const = 0;
+    // Whether the label presents itself as a button (role, press action) or as text; the label decides
+    // (TLabel::ActsAsButton) and says so when made and whenever its handler is bound anew.
+    virtual void SetActsAsButton(bool actsAsButton) = 0;
 };
 
 class ButtonPeer : public ControlPeer {

@@ -1,5 +1,7 @@
 #include "platform/forms/label.h"
 
+#include <utility>
+
 #include "platform/forms/backend.h"
 #include "platform/forms/form.h"
 
@@ -15,6 +17,7 @@ TLabel::TLabel(TForm& parent, const LabelDescription& d)
       peer_(backend::CreateLabelPeer(*this, parent.Peer())) {
     peer_->SetTextFormat(alignment_, layout_, wordWrap_);
     peer_->SetCaption(caption_);
+    peer_->SetActsAsButton(ActsAsButton());
     InitPeer();
     SetAccessibleName(d.AccessibleName);
     FitToText();
@@ -31,7 +34,13 @@ void TLabel::SetCaption(std::u16string_view caption) {
     FitToText();
 }
 
-void TLabel::Click() { DispatchEvent(OnClick, this); }
+TLabel::ClickHandler& TLabel::ClickHandler::operator=(TNotifyEvent handler) {
+    handler_ = std::move(handler);
+    label_.peer_->SetActsAsButton(label_.ActsAsButton());
+    return *this;
+}
+
+void TLabel::Click() { DispatchEvent(OnClick.handler_, this); }
 
 void TLabel::FontChanged() { FitToText(); }
 

@@ -39,9 +39,26 @@ public:
     TTextLayout Layout() const { return layout_; }
     bool WordWrap() const { return wordWrap_; }
 
-    TNotifyEvent OnClick;
+    // Assigned as a TNotifyEvent; the label sees each binding, so that its role follows its handler.
+    class ClickHandler {
+    public:
+        ClickHandler(const ClickHandler&) = delete;
+        ClickHandler& operator=(const ClickHandler&) = delete;
+        ClickHandler& operator=(TNotifyEvent handler);
+        explicit operator bool() const { return static_cast<bool>(handler_); }
+
+    private:
+        friend class TLabel;
+        explicit ClickHandler(TLabel& label) : label_(label) {}
+        TLabel& label_;
+        TNotifyEvent handler_;
+    };
+    ClickHandler OnClick{*this};
     // What a click on the label does; the backend calls it for the user's click.
     void Click();
+    // A label that does something when clicked acts as a button (to assistive technology too, which can
+    // press it); any other label is text.
+    bool ActsAsButton() const { return static_cast<bool>(OnClick); }
 
     backend::ControlPeer& Peer() const override;
 

@@ -29,6 +29,8 @@ public:
     }
 
     TLabel& Label() const { return label_; }
+    bool ActsAsButton() const { return actsAsButton_; }
+    void SetActsAsButton(bool actsAsButton) { actsAsButton_ = actsAsButton; }
 
     // Read from the font's tables once for each font, not at every paint.
     LineMetrics Line() {
@@ -95,13 +97,14 @@ protected:
 
 private:
     TLabel& label_;
+    bool actsAsButton_ = false;
     bool pressed_ = false;
     LineMetrics line_;
     bool lineKnown_ = false;
 };
 
-// A label with a click handler acts as a button, and says so to assistive technology, which can also press it;
-// any other label is text. Asked at each query: the toolkit makes the interface before the handler is bound.
+// A label presents itself as a button, which assistive technology can press, or as text, as the label says.
+// Asked at each query: the toolkit keeps the interface it made, and the label may say otherwise later.
 class LabelAccessible final : public QAccessibleWidget {
 public:
     explicit LabelAccessible(LabelWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
@@ -119,7 +122,7 @@ public:
 
 private:
     LabelWidget& Widget() const { return *static_cast<LabelWidget*>(widget()); }
-    bool Clickable() const { return static_cast<bool>(Widget().Label().OnClick); }
+    bool Clickable() const { return Widget().ActsAsButton(); }
 };
 
 QAccessibleInterface* LabelAccessibleFactory(const QString&, QObject* object) {
@@ -136,6 +139,7 @@ public:
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::WindowText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
+    void SetActsAsButton(bool actsAsButton) override { widget_->SetActsAsButton(actsAsButton); }
 
     void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
         Qt::Alignment flags;

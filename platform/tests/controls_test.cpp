@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/forms/button.h"
 #include "platform/forms/combobox.h"
@@ -53,6 +54,33 @@ TEST_F(ControlList, AnAlignedControlFollowsTheClientAreaAndTheOthersStay) {
     EXPECT_EQ(drive::ShownBounds(window->Image1), (TRect{0, 0, 420, 250}));
     EXPECT_EQ(drive::ShownBounds(window->Label1), (TRect{120, 8, 60, 20}));
     EXPECT_EQ(drive::ShownBounds(window->Button1), (TRect{8, 8, 75, 25}));
+}
+
+// A label acts as a button exactly while it has a click handler, whatever name it has: the role a screen
+// reader is given follows each binding, made before or after the window shows.
+TEST_F(ControlList, ALabelIsAButtonWhileItHasAClickHandler) {
+    TLabel named{*window, {.Left = 200, .Top = 8, .Caption = u"X", .AccessibleName = u"Закрыть"}};
+    TLabel& plain = window->Label1;
+    drive::ProcessEvents();
+    struct Step {
+        const char* what;
+        TLabel& label;
+        TNotifyEvent handler;
+        std::string role;
+    };
+    const Step steps[] = {
+        {"a named label with no handler", named, nullptr, "StaticText"},
+        {"a named label given a handler", named, [](TObject*) {}, "Button"},
+        {"a plain label given a handler", plain, [](TObject*) {}, "Button"},
+        {"the named label's handler taken away", named, nullptr, "StaticText"},
+    };
+    EXPECT_EQ(drive::AccessibleRole(plain), "StaticText") << "a plain label with no handler";
+    for (const Step& step : steps) {
+        step.label.OnClick = step.handler;
+        drive::ProcessEvents();
+        EXPECT_EQ(drive::AccessibleRole(step.label), step.role) << step.what;
+    }
+    EXPECT_EQ(drive::AccessibleRole(plain), "Button") << "the plain label keeps its handler";
 }
 
 }  // namespace

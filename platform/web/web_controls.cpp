@@ -67,6 +67,7 @@ public:
         const emscripten::val extent = element_.call<emscripten::val>("textExtent");
         return {extent[0].as<std::int32_t>(), extent[1].as<std::int32_t>()};
     }
+    void SetActsAsButton(bool actsAsButton) override { element_.call<void>("setActsAsButton", actsAsButton); }
 
     bool UserAction(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
         if (kind == WebEvent::Click) label_.Click();

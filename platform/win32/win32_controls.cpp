@@ -80,8 +80,8 @@ public:
     void SetAccessibleName(std::u16string_view name) override { accessibleName_ = name; }
     bool Announced() const override { return true; }
     std::u16string AccessibleName() const override { return accessibleName_.empty() ? caption_ : accessibleName_; }
-    // Asked at each query: the handler is bound after the label is made.
-    bool Pressable() const override { return static_cast<bool>(label_.OnClick); }
+    void SetActsAsButton(bool actsAsButton) override { actsAsButton_ = actsAsButton; }
+    bool Pressable() const override { return actsAsButton_; }
     AccessibleRole Role() const override {
         return Pressable() ? AccessibleRole{ROLE_SYSTEM_PUSHBUTTON, "Button"}
                            : AccessibleRole{ROLE_SYSTEM_STATICTEXT, "StaticText"};
@@ -96,6 +96,7 @@ private:
     TAlignment alignment_ = TAlignment::taLeftJustify;
     TTextLayout layout_ = TTextLayout::tlTop;
     bool wordWrap_ = false;
+    bool actsAsButton_ = false;
 };
 
 // A plain push button: BS_PUSHBUTTON, never BS_DEFPUSHBUTTON, so Enter elsewhere does not press it.

@@ -1,5 +1,5 @@
-// Text straight on whatever lies behind it. A label with a name of its own acts on a click (the red
-// "X"): to a screen reader it is a button, as in the desktop builds.
+// Text straight on whatever lies behind it. The label says whether it acts as a button (the red "X"):
+// to a screen reader it is one then, as in the desktop builds.
 class WebLabel extends WebControl {
   constructor(form, target) {
     super(form, target, el('div', 'wf-label'));
@@ -22,13 +22,13 @@ class WebLabel extends WebControl {
   }
 
   setAccessibleName(name) {
-    if (name) {
-      this.element.setAttribute('role', 'button');
-      this.element.setAttribute('aria-label', name);
-    } else {
-      this.element.removeAttribute('role');
-      this.element.removeAttribute('aria-label');
-    }
+    if (name) this.element.setAttribute('aria-label', name);
+    else this.element.removeAttribute('aria-label');
+  }
+
+  setActsAsButton(yes) {
+    if (yes) this.element.setAttribute('role', 'button');
+    else this.element.removeAttribute('role');
   }
 
   textExtent() {
