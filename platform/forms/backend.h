@@ -14,6 +14,9 @@
 // Every other value lives in the neutral class: a setter stores it and pushes it to the peer, which
 // keeps only what the toolkit needs to draw it. Where the user changes such a value through the toolkit
 // (the client area's size, the selected item), the peer reports it and the neutral class stores it.
+// A rule about what a control is lives in the neutral class too, decided once for every backend: whether
+// a label acts as a button (TLabel::ActsAsButton) is told to the peer (LabelPeer::SetActsAsButton), which
+// only presents it.
 //
 // What a setter does. The neutral class calls a peer's setters; the user acts through the toolkit, and the
 // peer reports those actions. A setter is never reported back as a user's change, whatever the toolkit
