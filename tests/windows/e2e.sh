@@ -38,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 
 main="Магическое число"
-WINEDEBUG=err+all,fixme-all "$WINE" "$exe" >"$work/program.log" 2>&1 </dev/null &
+WINEDEBUG=$WINE_ERRORS_ONLY "$WINE" "$exe" >"$work/program.log" 2>&1 </dev/null &
 pid=$!
 if ! wait_for shown "$main"; then
     fail "the birth-date window did not appear"

@@ -18,8 +18,8 @@ work=$(mktemp -d) || { echo "wine-run.sh: no temporary folder for the run's outp
 trap 'rm -rf "$work"' EXIT
 # Wine's messages: "0024:err:channel:function text" (thread, class, channel).
 wine_line='^[0-9a-f]{4,}:(err|fixme|warn|trace):'
-# Error messages only: fixme lines are Wine's notes on what it does not implement, on every run.
-export WINEDEBUG=${WINE_RUN_DEBUG:-err+all,fixme-all}
+# The session's setting for Wine's error messages alone.
+export WINEDEBUG=${WINE_ERRORS_ONLY:-${WINEDEBUG:-}}
 
 # run_once N: one run of the program; its output streams through, Wine's lines are kept in $work/wine.N.
 run_once() {
@@ -69,13 +69,11 @@ args=("$@")
 run_once 1
 n=1
 if ((status != 0)) && ! reported "$work/out.1"; then
-    explain 1
+    why=$(explain 1 2>&1)
+    printf '%s\n' "$why" >&2
     echo "wine-run.sh: the program ended before it ran any test; trying its start once more" >&2
     # A passing run's output is not shown: the start that failed is kept for the stage's own report.
-    if [[ -n ${WINE_RUN_RETRIES:-} ]]; then
-        block="== $(date +%T) ${args[*]}"$'\n'"$(explain 1 2>&1)"$'\n'
-        printf '%s' "$block" >>"$WINE_RUN_RETRIES"
-    fi
+    [[ -z ${WINE_RUN_RETRIES:-} ]] || printf '%s\n' "== $(date +%T) ${args[*]}" "$why" >>"$WINE_RUN_RETRIES"
     run_once 2
     n=2
 fi

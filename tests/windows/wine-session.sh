@@ -14,6 +14,9 @@ wine_session_dir=
 wine_session_xvfb_pid=
 wine_session_server_pid=
 wine_session_keeper_pid=
+# Wine's error messages alone, for the runs whose failure prints what Wine said: its fixme lines are notes
+# on what it does not implement, on every run.
+export WINE_ERRORS_ONLY=err+all,fixme-all
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [[ -x $WINE ]] || WINE=$(command -v wine64 || command -v wine)
@@ -94,7 +97,7 @@ wine_session_start() {
 # its status and what it and Wine said.
 wine_quiet() {
     local said status=0
-    said=$(WINEDEBUG=err+all,fixme-all "$WINE" "$@" 2>&1) || status=$?
+    said=$(WINEDEBUG=$WINE_ERRORS_ONLY "$WINE" "$@" 2>&1) || status=$?
     if ((status != 0)); then
         echo "wine-session: '$*' failed with status $status; it and Wine said:" >&2
         printf '%s\n' "${said:-(nothing)}" >&2

@@ -111,7 +111,7 @@ def wait_for(condition, seconds=10, step=0.1):
 def start_program(exe):
     """The program under Wine; its output and Wine's error messages are kept for a failure's report."""
     log = tempfile.NamedTemporaryFile(prefix="wine-program-", suffix=".log", delete=False)
-    env = dict(os.environ, WINEDEBUG="err+all,fixme-all")
+    env = dict(os.environ, WINEDEBUG=os.environ["WINE_ERRORS_ONLY"])
     process = subprocess.Popen([os.environ["WINE"], exe], stdin=subprocess.DEVNULL, stdout=log,
                                stderr=subprocess.STDOUT, env=env)
     log.close()
