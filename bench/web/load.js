@@ -26,8 +26,11 @@ const CLICK_PERIOD_MS = 50;
 
 // Compresses what a browser accepts gzip for, once for each file, as a static server that keeps its
 // files compressed beforehand would: the time of compressing is no part of the page's.
+// The files may be kept and used again once checked with the server, as a static server's files are by
+// default: the service worker of the first visit may take what the load fetched from the HTTP cache.
 const compressed = new Map();
 function gzip(name, body, headers, request) {
+  headers['Cache-Control'] = 'no-cache';
   if (!/\bgzip\b/.test(request.headers['accept-encoding'] || '')) return body;
   headers['Content-Encoding'] = 'gzip';
   const key = `${request.socket.localPort}${name}`;
@@ -246,6 +249,15 @@ async function firstVisit(browser, url, server) {
   try {
     const page = await context.newPage();
     await page.setViewport({width: 1024, height: 700});
+    // What the page itself needs: the bytes sent until it registers its worker (the plain page has none).
+    let own = null;
+    await page.exposeFunction('__beforeWorker', () => { own = server.sent.bytes(); });
+    await page.evaluateOnNewDocument(() => {
+      const container = navigator.serviceWorker;
+      if (!container) return;
+      const register = container.register.bind(container);
+      container.register = (...args) => window.__beforeWorker().then(() => register(...args));
+    });
     server.sent.reset();
     await page.goto(url, {waitUntil: 'load'});
     await page.evaluate(async () => {
@@ -257,7 +269,8 @@ async function firstVisit(browser, url, server) {
       if (worker.state !== 'activated') await new Promise(resolve => worker.addEventListener('statechange', resolve));
       await settle(500);
     });
-    return {bytes: server.sent.bytes(), requests: server.sent.requests()};
+    const bytes = server.sent.bytes();
+    return {bytes, own: own ?? bytes, requests: server.sent.requests()};
   } finally {
     await context.close();
   }
@@ -389,8 +402,10 @@ function quartiles(values) {
   console.log('\nThe first visit with the service worker allowed: bytes sent (headers included), the files asked for more than once');
   for (const which of pages) {
     const twice = Object.entries(visits[which].requests).filter(([, n]) => n > 1).map(([name, n]) => `${name} ${n}`);
-    console.log(`${which.padEnd(10)}${visits[which].bytes} B in ${Object.values(visits[which].requests).reduce((a, b) => a + b, 0)} requests` +
-      `${which === 'plain' ? '' : ` (${(visits[which].bytes / visits.plain.bytes).toFixed(2)} of plain)`}; ${twice.join(', ') || 'none twice'}`);
+    const v = visits[which];
+    console.log(`${which.padEnd(10)}${v.bytes} B in ${Object.values(v.requests).reduce((a, b) => a + b, 0)} requests, ` +
+      `${v.own} B before the worker (${(v.bytes / v.own).toFixed(2)} of that)` +
+      `${which === 'plain' ? '' : `, ${(v.bytes / visits.plain.bytes).toFixed(2)} of plain`}; ${twice.join(', ') || 'none twice'}`);
   }
 
   const SLOW = [['fcp', 'first contentful paint'], ['painted', 'window painted'], ['pictured', 'picture painted'],
