@@ -98,8 +98,9 @@ function sizesOf(folder, except) {
 
 // What a first visit's worker keeps at once: the files the page loaded (from what the load fetched). The
 // manifest's icons, which the browser fetches, are kept too where the server let the browser keep them
-// (not this server's no-store), the fonts' licences as they are first asked for.
-const NOT_LOADED = /^(icons\/|fonts\/COPYING\.)/;
+// (not this server's no-store); the fonts' licences, and forms.css, which the page holds in itself, as
+// they are first asked for.
+const NOT_LOADED = /^(icons\/|fonts\/COPYING\.|forms\.css$)/;
 const keptAtOnce = folder => sizesOf(folder, 'sw.js').filter(([name]) => !NOT_LOADED.test(name));
 
 async function programWorks(page) {

@@ -141,29 +141,9 @@ function snapshotPainted() {
 }
 const fontsReady = snapshotPainted();
 
-// What the user does to the page's copy of the window before the program runs: the program does it again
-// on its own window once that shows (the module's replayEarlyInput), so that nothing done to a window that
-// looks ready is lost. Presses are kept by where they fell on the copy's window, keys by what they were.
-const earlyInput = [];
-let recordingEarlyInput = true;
-function recordEarly(event, entry) {
-  const frame = recordingEarlyInput && event.isTrusted && document.querySelector('.wf-snapshot .wf-window');
-  if (!frame) return;
-  earlyInput.push(entry(frame.getBoundingClientRect()));
-  // The copy has no focus to move: the live window's Tab will move it.
-  if (event.key === 'Tab') event.preventDefault();
-}
-addEventListener('click', e => recordEarly(e, box => ({
-  type: 'press', x: e.clientX - box.left, y: e.clientY - box.top, pointerType: e.pointerType || 'mouse',
-})), true);
-addEventListener('keydown', e => recordEarly(e, () => ({
-  type: 'key', key: e.key, code: e.code, location: e.location, repeat: e.repeat, shiftKey: e.shiftKey,
-  ctrlKey: e.ctrlKey, altKey: e.altKey, metaKey: e.metaKey,
-})), true);
-function takeEarlyInput() {
-  recordingEarlyInput = false;
-  return earlyInput.splice(0);
-}
+// What the user did to the page's copy of the window before the program ran, recorded by the page's own
+// script from its first paint on: the program does it again on its own window once that shows.
+const takeEarlyInput = typeof self.takeEarlyInput === 'function' ? self.takeEarlyInput : () => [];
 
 // The program is running once its module is ready and its main has run (a task after the fonts' wait).
 let programStarted;
