@@ -100,7 +100,8 @@ public:
 class LabelPeer : public ControlPeer {
 public:
     virtual void SetCaption(std::u16string_view caption) = 0;
-    virtual void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) = 0;
+    // The text stands at the top of the label's box, its lines placed across it by `alignment`.
+    virtual void SetTextFormat(TAlignment alignment, bool wordWrap) = 0;
     // Width and height the current caption takes in the current font, on one line.
     virtual TPoint TextExtent() const = 0;
     // Whether the label presents itself as a button (role, press action) or as text; the label decides

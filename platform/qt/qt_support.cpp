@@ -36,9 +36,6 @@ QFont ToQFont(const TFont& font) {
     // A character height in pixels at 96 dpi is Qt's pixel size in device-independent pixels.
     result.setPixelSize(font.Height);
     result.setBold((font.Style & fsBold) != 0);
-    result.setItalic((font.Style & fsItalic) != 0);
-    result.setUnderline((font.Style & fsUnderline) != 0);
-    result.setStrikeOut((font.Style & fsStrikeOut) != 0);
     return result;
 }
 
