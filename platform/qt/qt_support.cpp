@@ -85,11 +85,6 @@ QIcon ResourceIcon(std::u16string_view resourceName) {
     return icon;
 }
 
-QWidget* QtControlPeer::KeyTarget() const {
-    QWidget* widget = Widget();
-    return widget->focusProxy() != nullptr ? widget->focusProxy() : widget;
-}
-
 QWidget* WidgetOf(const backend::ControlPeer& control) {
     return dynamic_cast<const QtControlPeer&>(control).Widget();
 }

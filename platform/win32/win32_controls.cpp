@@ -70,10 +70,7 @@ public:
     std::u16string AccessibleName() const override { return accessibleName_.empty() ? caption_ : accessibleName_; }
     void SetActsAsButton(bool actsAsButton) override { actsAsButton_ = actsAsButton; }
     bool Pressable() const override { return actsAsButton_; }
-    AccessibleRole Role() const override {
-        return Pressable() ? AccessibleRole{ROLE_SYSTEM_PUSHBUTTON, "Button"}
-                           : AccessibleRole{ROLE_SYSTEM_STATICTEXT, "StaticText"};
-    }
+    LONG Role() const override { return Pressable() ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT; }
 
 private:
     TLabel& label_;
@@ -90,7 +87,7 @@ private:
 class Win32ButtonPeer final : public ControlPeerOf<backend::ButtonPeer> {
 public:
     Win32ButtonPeer(TButton& button, FormWindow& form)
-        : ControlPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, {ROLE_SYSTEM_PUSHBUTTON, "Button"}), button_(button) {
+        : ControlPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {
         Subclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     ~Win32ButtonPeer() override { Unsubclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1); }
