@@ -150,10 +150,9 @@ public:
 
 class ButtonWidget final : public QPushButton {
 public:
-    ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {
         setAutoDefault(false);
         setDefault(false);
-        connect(this, &QPushButton::clicked, [&button] { button.Click(); });
     }
 
 protected:
@@ -171,7 +170,9 @@ protected:
 
 class QtButtonPeer final : public ControlPeerOf<backend::ButtonPeer, ButtonWidget> {
 public:
-    QtButtonPeer(TButton& button, QWidget* parent) : ControlPeerOf(new ButtonWidget(button, parent)) {}
+    QtButtonPeer(TButton& button, QWidget* parent) : ControlPeerOf(new ButtonWidget(parent)) {
+        ConnectUserAction(widget_, &QPushButton::clicked, [&button](bool) { button.Click(); });
+    }
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::ButtonText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
