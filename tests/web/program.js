@@ -5,7 +5,7 @@
 
 const path = require('node:path');
 const {after, before} = require('node:test');
-const {serve, launch, watch} = require('./session');
+const {engine, serve, launch, skipped, watch} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 
@@ -33,6 +33,7 @@ function siteForTests(folder = SITE) {
   before(async () => {
     server = await serve(folder);
     site.url = `http://127.0.0.1:${server.address().port}/`;
+    if (skipped()) return;
     session = await launch();
     site.browser = session.browser;
   });
@@ -47,8 +48,9 @@ function siteForTests(folder = SITE) {
 // what it asked for in page.requests.
 async function openProgram(browser, url, viewport) {
   const page = watch(await browser.newPage());
-  const requests = [];
-  page.on('request', r => requests.push(r.url()));
+  // WebDriver classic tells nothing of the page's requests.
+  const requests = engine === 'webkit' ? null : [];
+  if (requests) page.on('request', r => requests.push(r.url()));
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
