@@ -1,6 +1,6 @@
 // The main window's geometry, the same in every engine: what the layer lays out from the fonts' metrics
 // and not from an engine's own line. Expectations come from the rule: Tahoma's line is its win ascent and
-// descent (2049 + 423 of 2048 units), rounded up; a picker is that line and twice a border of 1 and a
+// descent (2049 and 423 of 2048 units), each rounded to whole pixels; a picker is that line and twice a border of 1 and a
 // padding of 3; a row of the open list is one line; an open list shows whole rows and nothing beside them.
 'use strict';
 
@@ -10,7 +10,7 @@ const program = require('./program');
 
 const {DAY, MONTH, YEAR} = program;
 const site = program.siteForTests();
-const line = size => Math.ceil(size * (2049 + 423) / 2048);
+const line = size => Math.round(size * 2049 / 2048) + Math.round(size * 423 / 2048);
 const PICKER_LINE = line(24);
 
 // The field, its list and the list's rows on the page, once the list is open; at its end after End.

@@ -10,7 +10,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 const {after, before, describe} = require('node:test');
-const {serve, launch, test} = require('./session');
+const {launch, serve, skipIn, skipped, test} = require('./session');
+
+skipIn({firefox: 'the service worker bypassed and requests intercepted, which puppeteer\'s WebDriver BiDi does not do for Firefox', webkit: 'requests intercepted, which WebDriver classic cannot'});
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const FAILED = 'Программа не запустилась.';
@@ -36,7 +38,7 @@ let url;
 before(async () => {
   server = await serve(SITE);
   url = `http://127.0.0.1:${server.address().port}/`;
-  session = await launch();
+  if (!skipped()) session = await launch();
 });
 
 after(async () => {

@@ -48,15 +48,17 @@ function siteForTests(folder = SITE) {
 // what it asked for in page.requests.
 async function openProgram(browser, url, viewport) {
   const page = watch(await browser.newPage());
-  // WebDriver classic tells nothing of the page's requests.
+  // WebDriver classic tells nothing of the page's requests, as puppeteer does.
   const requests = engine === 'webkit' ? null : [];
-  if (requests) page.on('request', r => requests.push(r.url()));
+  // Firefox tells of data: URLs too, which fetch nothing.
+  if (requests) page.on('request', r => r.url().startsWith('data:') || requests.push(r.url()));
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   // The picture comes a frame after the window, as a page's images do.
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
-  page.requests = requests;
+  // What WebKit fetched for the page, as the page itself tells.
+  page.requests = requests || await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource').map(e => e.name)]);
   return page;
 }
 

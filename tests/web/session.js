@@ -101,6 +101,13 @@ function watch(page) {
     const wait = page[name].bind(page);
     page[name] = (...args) => Promise.race([wait(...args), death]);
   }
+  // Puppeteer's WebDriver BiDi knows the space bar only by its character, the keypad's Enter by its code.
+  if (engine === 'firefox') {
+    for (const name of ['press', 'down', 'up']) {
+      const key = page.keyboard[name].bind(page.keyboard);
+      page.keyboard[name] = (k, ...rest) => key({Space: ' ', NumpadEnter: '\uE007'}[k] || k, ...rest);
+    }
+  }
   return page;
 }
 
@@ -223,6 +230,13 @@ function skipIn(reasons) {
   fileSkips = reasons;
 }
 const skipped = (reasons = {}) => reasons[engine] || fileSkips[engine];
+// The reasons of a test that only Chromium can run: what it needs, which the others' drivers do not give.
+const chromiumOnly = why => ({firefox: why, webkit: why});
+const CDP = 'Chromium\'s DevTools protocol';
+const PHONE = 'a phone emulated (a mobile viewport, touch, a device scale), which only Chromium\'s DevTools protocol does';
+const WEBKIT_PHONE = {webkit: 'a phone emulated (a mobile viewport, touch, a device scale), which WebKit\'s WebDriver does not do'};
+const SCRIPT_FIRST = {webkit: 'a script run before the page\'s own, which WebDriver classic cannot'};
+const CLIPBOARD = 'the clipboard read back, a permission only Chromium grants to a test';
 
 // The test in which a page stopped answering: the tests after it would each wait out their time on the same
 // fault, so they fail at once instead.
@@ -265,4 +279,4 @@ function siteSession(folder) {
   return session;
 }
 
-module.exports = {engine, serve, launch, reportingBrowsers, siteSession, skipIn, skipped, test, watch};
+module.exports = {CDP, CLIPBOARD, PHONE, SCRIPT_FIRST, WEBKIT_PHONE, chromiumOnly, engine, serve, launch, reportingBrowsers, siteSession, skipIn, skipped, test, watch};

@@ -12,7 +12,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {describe} = require('node:test');
-const {test} = require('./session');
+const {skipIn, test} = require('./session');
+
+skipIn({firefox: 'the service worker bypassed and requests intercepted, which puppeteer\'s WebDriver BiDi does not do for Firefox', webkit: 'requests intercepted, which WebDriver classic cannot'});
 const {decodePng} = require('./png');
 const {SITE, DAY, siteForTests} = require('./program');
 

@@ -10,6 +10,8 @@ const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
+const {decodePng} = require('./png');
 
 const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const DRIVER = process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver';
@@ -95,10 +97,10 @@ async function call(base, method, where, body) {
 
 // Puppeteer's key names as WebDriver's code points.
 const KEYS = {
-  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003', Delete: '\uE017', Space: ' ',
+  Enter: '\uE006', NumpadEnter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003', Delete: '\uE017', Space: ' ',
   ArrowDown: '\uE015', ArrowUp: '\uE013', ArrowLeft: '\uE012', ArrowRight: '\uE014', Home: '\uE011', End: '\uE010',
   PageUp: '\uE00E', PageDown: '\uE00F', Shift: '\uE008', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D',
-  F4: '\uE034',
+  F4: '\uE034', Minus: '-',
 };
 const keyValue = key => KEYS[key] || (/^Key[A-Z]$/.test(key) ? key.slice(3).toLowerCase() : /^Digit\d$/.test(key) ? key.slice(5) : key);
 
@@ -222,8 +224,17 @@ class WebKitPage {
 
   // Runs `fn` in the page with `args` (element handles among them) and gives what it returned; an element
   // comes back as a handle. The page's errors since the last call go to page.errors.
+  // A string is an expression whose value comes back, or a script of statements (a library to load).
   evaluate(fn, ...args) {
-    return this.run(typeof fn === 'function' ? String(fn) : `() => (${fn})`, args);
+    if (typeof fn === 'function') return this.run(String(fn), args);
+    let expression = true;
+    try {
+      // eslint-disable-next-line no-new-func
+      new Function(`return (${fn});`);
+    } catch {
+      expression = false;
+    }
+    return this.run(expression ? `() => (${fn})` : `() => { ${fn}\n}`, args);
   }
 
   // Runs the function whose source is `fn`.
@@ -304,13 +315,21 @@ return Promise.resolve().then(() => (${fn})(...wfArgs)).then(value => ({value, e
       width += viewport.width - innerWidth;
       height += viewport.height - innerHeight;
     }
+    const reached = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    if (reached[0] !== viewport.width || reached[1] !== viewport.height) {
+      throw new Unsupported(`viewport of ${viewport.width} x ${viewport.height}: MiniBrowser's window gives ${reached.join(' x ')}`);
+    }
     this.size = {width: viewport.width, height: viewport.height};
   }
 
   viewport() { return this.size; }
 
+  // The viewport, or the part of it `options.clip` names.
   async screenshot(options = {}) {
-    const png = Buffer.from(await this.session('GET', '/screenshot'), 'base64');
+    // What the page last changed, painted first.
+    await this.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    let png = Buffer.from(await this.session('GET', '/screenshot'), 'base64');
+    if (options.clip) png = crop(png, options.clip);
     if (options.path) fs.writeFileSync(options.path, png);
     return options.encoding === 'base64' ? png.toString('base64') : png;
   }
@@ -330,37 +349,75 @@ return Promise.resolve().then(() => (${fn})(...wfArgs)).then(value => ({value, e
   browserContext() { return this.browser.defaultBrowserContext(); }
 }
 
-// The browser: Xvfb and WebKitWebDriver, and a new MiniBrowser session for each page, so that no page
-// leaves anything (storage, a service worker) to the next.
+// The part `clip` of a PNG, as a PNG of 8-bit RGB.
+function crop(png, clip) {
+  const image = decodePng(png);
+  const [left, top] = [Math.round(clip.x), Math.round(clip.y)];
+  const width = Math.max(0, Math.min(Math.round(clip.width), image.width - left));
+  const height = Math.max(0, Math.min(Math.round(clip.height), image.height - top));
+  const raw = Buffer.alloc(height * (1 + 3 * width));
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) raw.set(image.at(left + x, top + y), y * (1 + 3 * width) + 1 + 3 * x);
+  }
+  const chunk = (type, body) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(body.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(Buffer.concat([Buffer.from(type, 'latin1'), body])) >>> 0);
+    return Buffer.concat([length, Buffer.from(type, 'latin1'), body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// The browser: an Xvfb, and for each page a WebKitWebDriver of its own (it drives one session at a time)
+// with a new MiniBrowser, so that no page leaves anything (storage, a service worker) to the next.
 class WebKitBrowser {
-  constructor(xvfb, driver, base, profile) {
+  constructor(xvfb, display, profile) {
     this.xvfb = xvfb;
-    this.driver = driver;
-    this.base = base;
+    this.display = display;
     this.profile = profile;
     this.pages = new Set();
+    this.drivers = new Set();
   }
 
   async newPage() {
-    const answer = await call(this.base, 'POST', '/session', {
-      capabilities: {alwaysMatch: {
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']},
-      }},
-    });
-    const page = new WebKitPage(this, this.base, answer.sessionId);
-    this.pages.add(page);
-    page.on('close', () => this.pages.delete(page));
-    return page;
+    const home = fs.mkdtempSync(path.join(this.profile, 'page-'));
+    const {driver, base} = await startDriver(this.display, home);
+    this.drivers.add(driver);
+    try {
+      const answer = await call(base, 'POST', '/session', {
+        capabilities: {alwaysMatch: {
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']},
+        }},
+      });
+      const page = new WebKitPage(this, base, answer.sessionId);
+      this.pages.add(page);
+      page.on('close', () => {
+        this.pages.delete(page);
+        driver.kill('SIGTERM');
+        this.drivers.delete(driver);
+      });
+      return page;
+    } catch (e) {
+      driver.kill('SIGTERM');
+      this.drivers.delete(driver);
+      throw e;
+    }
   }
 
-  process() { return this.driver; }
+  // The X server stands for the browser's process: its end ends every page.
+  process() { return this.xvfb; }
   once(name, listener) {
-    if (name === 'disconnected') this.driver.once('exit', listener);
+    if (name === 'disconnected') this.xvfb.once('exit', listener);
     return this;
   }
-
-  async version() { return `WebKit/${(await call(this.base, 'GET', '/status')).build?.version || ''}`.replace(/\/$/, ''); }
+  async version() { return 'WebKit (MiniBrowser)'; }
   createBrowserContext() { throw new Unsupported('browser contexts'); }
   defaultBrowserContext() {
     return {overridePermissions: () => { throw new Unsupported('permissions to grant'); }};
@@ -368,40 +425,41 @@ class WebKitBrowser {
 
   async close() {
     await Promise.all([...this.pages].map(page => page.close()));
-    this.driver.kill('SIGTERM');
+    for (const driver of this.drivers) driver.kill('SIGTERM');
     this.xvfb.kill('SIGTERM');
     fs.rmSync(this.profile, {recursive: true, force: true});
+  }
+}
+
+// A WebKitWebDriver on a free port, once it answers; MiniBrowser's caches and data in `home`, on that
+// display, in no one's locale.
+async function startDriver(display, home) {
+  const port = await freePort();
+  const env = {PATH: process.env.PATH, DISPLAY: display, HOME: home, XDG_CACHE_HOME: path.join(home, 'cache'),
+    XDG_DATA_HOME: path.join(home, 'data'), XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_RUNTIME_DIR: home, LANG: 'C.UTF-8', NO_AT_BRIDGE: '1'};
+  const driver = child(DRIVER, [`--port=${port}`], {env});
+  const base = `http://127.0.0.1:${port}`;
+  const deadline = Date.now() + START_TIMEOUT_MS;
+  for (;;) {
+    if (driver.ended) throw new Error(`WebKitWebDriver ended as it started (${driver.ended}): ${driver.lines.join('\n')}`);
+    try {
+      await call(base, 'GET', '/status');
+      return {driver, base};
+    } catch (e) {
+      if (Date.now() > deadline) {
+        driver.kill('SIGTERM');
+        throw new Error(`WebKitWebDriver did not answer in time: ${e.message}`);
+      }
+      await sleep(POLL_MS);
+    }
   }
 }
 
 async function launch() {
   const {xvfb, display} = await startXvfb();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-webkit-'));
-  try {
-    const port = await freePort();
-    // MiniBrowser's caches and data in a home of its own, on that display, in no one's locale.
-    const env = {PATH: process.env.PATH, DISPLAY: display, HOME: profile, XDG_CACHE_HOME: path.join(profile, 'cache'),
-      XDG_DATA_HOME: path.join(profile, 'data'), XDG_CONFIG_HOME: path.join(profile, 'config'),
-      XDG_RUNTIME_DIR: profile, LANG: 'C.UTF-8', NO_AT_BRIDGE: '1'};
-    const driver = child(DRIVER, [`--port=${port}`], {env});
-    const base = `http://127.0.0.1:${port}`;
-    const deadline = Date.now() + START_TIMEOUT_MS;
-    for (;;) {
-      if (driver.ended) throw new Error(`WebKitWebDriver ended as it started (${driver.ended}): ${driver.lines.join('\n')}`);
-      try {
-        await call(base, 'GET', '/status');
-        break;
-      } catch (e) {
-        if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not answer in time: ${e.message}`);
-        await sleep(POLL_MS);
-      }
-    }
-    return new WebKitBrowser(xvfb, driver, base, profile);
-  } catch (e) {
-    xvfb.kill('SIGTERM');
-    fs.rmSync(profile, {recursive: true, force: true});
-    throw e;
-  }
+  return new WebKitBrowser(xvfb, display, profile);
 }
 
 module.exports = {launch, Unsupported, TimeoutError};
