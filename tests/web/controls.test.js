@@ -102,7 +102,8 @@ describe('visibility', () => {
 });
 
 describe('the narrow layout', () => {
-  test('shows no text smaller than 16 px, and larger text at its own size', async () => {
+  test('shows no text smaller than 16 px, and larger text at its own size',
+    {skipIn: {webkit: 'a viewport of 400 px: MiniBrowser\'s window is 447 px at the narrowest'}}, async () => {
     const page = await openTestPage(session, 'small_fonts_page');
     try {
       // The font size each control's text is drawn in; the list's rows once it is open.

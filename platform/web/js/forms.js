@@ -78,7 +78,7 @@ class WebForms {
     this.narrow = false;
     this.measurer = el('span', 'wf-measure', this.desktop);
     this.lineHeights = new Map();
-    this.lineRatios = new Map();
+    this.lineMetrics = new Map();
     this.context = document.createElement('canvas').getContext('2d');
     this.onResize = () => this.fitToViewport(true);
     window.addEventListener('resize', this.onResize);
@@ -139,10 +139,11 @@ class WebForms {
     return [Math.ceil(width), this.lineHeight(font)];
   }
 
-  // The height of a line of `font` in px: its ascent and descent, rounded up. An engine's own
-  // `line-height: normal` rounds them and adds the font's line gap each by rules of its own, and rounds
-  // a small canvas font's metrics to whole pixels: they are measured once for each face at a size where
-  // that rounding does not count, and scaled. A browser without those measures lays out a sample.
+  // The height of a line of `font` in px: its ascent and descent, each rounded to whole pixels, as
+  // Windows and Chromium lay out a line. An engine's own `line-height: normal` may round them otherwise or
+  // add the font's line gap, and a canvas may round a small font's metrics before they are read: they are
+  // measured once for each face at a size where that rounding does not count, and scaled. A browser
+  // without those measures lays out a sample.
   lineHeight(font) {
     let height = this.lineHeights.get(font);
     if (height !== undefined) return height;
@@ -151,20 +152,19 @@ class WebForms {
     const px = /(\d*\.?\d+)px/;
     const size = parseFloat((px.exec(normal) || [])[1]);
     const face = normal.replace(px, `${LINE_SAMPLE_SIZE}px`);
-    let ratio = this.lineRatios.get(face);
-    if (ratio === undefined) {
+    let metrics = this.lineMetrics.get(face);
+    if (metrics === undefined) {
       this.context.font = face;
-      const metrics = this.context.measureText('Ag');
-      ratio = (metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) / LINE_SAMPLE_SIZE;
-      if (!(ratio > 0)) {
+      const sample = this.context.measureText('Ag');
+      metrics = [sample.fontBoundingBoxAscent / LINE_SAMPLE_SIZE, sample.fontBoundingBoxDescent / LINE_SAMPLE_SIZE];
+      if (!(metrics[0] + metrics[1] > 0)) {
         this.measurer.style.font = face;
         this.measurer.textContent = 'Ag';
-        ratio = this.measurer.getBoundingClientRect().height / this.scale / LINE_SAMPLE_SIZE;
+        metrics = [this.measurer.getBoundingClientRect().height / this.scale / LINE_SAMPLE_SIZE, 0];
       }
-      this.lineRatios.set(face, ratio);
+      this.lineMetrics.set(face, metrics);
     }
-    // A product a rounding error above a whole pixel is that pixel.
-    height = Math.ceil(size * ratio - 1e-6);
+    height = Math.round(size * metrics[0]) + Math.round(size * metrics[1]);
     this.lineHeights.set(font, height);
     return height;
   }
