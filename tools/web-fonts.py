@@ -90,9 +90,9 @@ def shown_characters(styles, folders, family):
     return "".join(sorted(c for c in chars if c.isprintable() or c == "\u00a0"))
 
 
-def line_overrides(root, family):
+def line_overrides(styles, family):
     """The ascent, descent and line gap (fractions of the em) the page's styles set for `family`, if any."""
-    styles = CPP_COMMENT.sub("", (root / "platform/web/page/forms.css").read_text(encoding="utf-8"))
+    styles = CPP_COMMENT.sub("", styles.read_text(encoding="utf-8"))
     for block in re.findall(r"@font-face\s*\{([^}]*)\}", styles):
         if not re.search(r'font-family:\s*"' + re.escape(family) + '"', block):
             continue
@@ -137,7 +137,7 @@ def main():
         subsetter = subset.Subsetter(options)
         subsetter.populate(text=text)
         subsetter.subset(face)
-        line = line_overrides(root, family)
+        line = line_overrides(args.styles, family)
         if line:
             set_line(face, *line)
         subset.save_font(face, target, options)
