@@ -255,8 +255,16 @@ return Promise.resolve().then(() => (${fn})(...wfArgs)).then(value => ({value, e
     return value && typeof value === 'object' && ELEMENT in value ? new ElementHandle(this, value) : value;
   }
 
-  $(selector) {
-    return this.evaluate(s => wfFind(s, false), selector).then(e => e || null);
+  // An element the page removes as it is found (the page's copy of the window giving way to the live one)
+  // is stale before it comes back: it is looked for again.
+  async $(selector) {
+    for (let attempt = 1; ; ++attempt) {
+      try {
+        return (await this.evaluate(s => wfFind(s, false), selector)) || null;
+      } catch (e) {
+        if (e.code !== 'stale element reference' || attempt === 3) throw e;
+      }
+    }
   }
 
   async $eval(selector, fn, ...args) {
