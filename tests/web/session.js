@@ -84,6 +84,15 @@ const TEST_TIMEOUT_MS = 90000;
 // Whether an error says that a page did not answer in time.
 const ranOut = e => e instanceof puppeteer.TimeoutError || /timed out/.test(e?.message);
 
+// What the page's program threw, from a page's 'pageerror': Firefox tells through it its own reports too
+// (a refusal of the page's policy, a font that did not download), which are none of the program's, and
+// names a thrown error with its type. Null for such a report.
+function programError(e) {
+  if (engine !== 'firefox') return e.message;
+  if (/^(Content-Security-Policy|downloadable font): /.test(e.message)) return null;
+  return e.message.replace(/^\w*Error: /, '');
+}
+
 // A page whose waits fail at once, with the cause, when it has died: crashed, closed, or its program threw
 // (the module stops there). Its program's errors are collected in page.errors.
 function watch(page) {
@@ -92,8 +101,10 @@ function watch(page) {
   const death = new Promise((resolve, reject) => { die = reject; });
   death.catch(() => {});
   page.on('pageerror', e => {
-    page.errors.push(e.message);
-    die(new Error(`the page's program threw: ${e.message}`));
+    const thrown = programError(e);
+    if (thrown === null) return;
+    page.errors.push(thrown);
+    die(new Error(`the page's program threw: ${thrown}`));
   });
   page.on('error', e => die(new Error(`the page crashed: ${e.message}`)));
   page.on('close', () => die(new Error('the page was closed')));
@@ -279,4 +290,4 @@ function siteSession(folder) {
   return session;
 }
 
-module.exports = {CDP, CLIPBOARD, PHONE, SCRIPT_FIRST, WEBKIT_PHONE, chromiumOnly, engine, serve, launch, reportingBrowsers, siteSession, skipIn, skipped, test, watch};
+module.exports = {CDP, CLIPBOARD, PHONE, SCRIPT_FIRST, WEBKIT_PHONE, chromiumOnly, engine, programError, serve, launch, reportingBrowsers, siteSession, skipIn, skipped, test, watch};
