@@ -33,7 +33,6 @@ const FormDescription kForm{
     .Color = clBtnFace,
     .Font = kFont,
     .BorderStyle = TBorderStyle::bsSingle,
-    .Position = TPosition::poDesktopCenter,
 };
 
 // Each caption stands right above its list, the two lists side by side.
