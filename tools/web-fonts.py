@@ -10,7 +10,8 @@ buttons, the message box, the page's own messages) may show any text: it gets ev
 C++ sources and the scripts in those folders (tests excluded), their pages' texts,
 and the characters a user types into the fields, which show them: printable ASCII and the Russian
 alphabet. A family only the windows' descriptions name gets the texts of those descriptions. A character
-outside the cut falls back to a system font, as any missing glyph does.
+outside the cut falls back to a system font, as any missing glyph does. The line the page's styles set for a
+family (ascent-override and its kin) is written into its file, for an engine that ignores those.
 """
 
 import argparse
@@ -29,10 +30,16 @@ HTML_COMMENT = re.compile(r"<!--.*?-->", re.S)
 TYPED = "".join(chr(c) for c in range(0x20, 0x7F)) + "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
 
 
+# \u takes four hex digits, as in C++ and JavaScript ("\u00b0C" is a degree and a C), \U eight (C++),
+# \u{...} up to six (JavaScript).
+ESCAPE = re.compile(r"\\u\{([0-9a-fA-F]{1,6})\}|\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})|\\x([0-9a-fA-F]{2})|\\(.)")
+
+
 def unescape(text):
-    return re.sub(r"\\u\{?([0-9a-fA-F]{4,6})\}?|\\x([0-9a-fA-F]{2})|\\(.)",
-                  lambda m: chr(int(m.group(1) or m.group(2), 16)) if (m.group(1) or m.group(2))
-                  else {"n": "\n", "t": "\t"}.get(m.group(3), m.group(3)), text)
+    def character(m):
+        code = next((g for g in m.groups()[:4] if g), None)
+        return chr(int(code, 16)) if code else {"n": "\n", "t": "\t"}.get(m.group(5), m.group(5))
+    return ESCAPE.sub(character, text)
 
 
 def literals(text, pattern, comment):
@@ -89,6 +96,29 @@ def shown_characters(styles, folders, family):
     return "".join(sorted(c for c in chars if c.isprintable() or c == "\u00a0"))
 
 
+def line_overrides(styles, family):
+    """The ascent, descent and line gap (fractions of the em) the page's styles set for `family`, if any."""
+    styles = CPP_COMMENT.sub("", styles.read_text(encoding="utf-8"))
+    for block in re.findall(r"@font-face\s*\{([^}]*)\}", styles):
+        if not re.search(r'font-family:\s*"' + re.escape(family) + '"', block):
+            continue
+        values = dict(re.findall(r"(ascent|descent|line-gap)-override:\s*([\d.]+)%", block))
+        if values:
+            return tuple(float(values.get(name, 0)) / 100 for name in ("ascent", "descent", "line-gap"))
+    return None
+
+
+def set_line(face, ascent, descent, gap):
+    """Writes the line into every set of vertical metrics an engine may take (hhea, the typographic and the
+    Windows ones): an engine that ignores the styles' overrides lays out the same line."""
+    units = face["head"].unitsPerEm
+    up, down, gap = round(ascent * units), round(descent * units), round(gap * units)
+    hhea, os2 = face["hhea"], face["OS/2"]
+    hhea.ascent, hhea.descent, hhea.lineGap = up, -down, gap
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = up, -down, gap
+    os2.usWinAscent, os2.usWinDescent = up, down
+
+
 def main():
     parser = argparse.ArgumentParser(description="Cuts the web build's fonts to the characters shown.")
     parser.add_argument("out", type=pathlib.Path)
@@ -113,6 +143,9 @@ def main():
         subsetter = subset.Subsetter(options)
         subsetter.populate(text=text)
         subsetter.subset(face)
+        line = line_overrides(args.styles, family)
+        if line:
+            set_line(face, *line)
         subset.save_font(face, target, options)
         print(target)
 
