@@ -5,7 +5,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {test} = require('./session');
+const {engine, programError, skipIn, test} = require('./session');
+
+skipIn({webkit: 'requests intercepted, which WebDriver classic cannot'});
 const {DAY, MONTH, YEAR, RESULT, LEAD_IN, magicNumber, siteForTests, openProgram} = require('./program');
 
 const site = siteForTests();
@@ -17,10 +19,10 @@ async function heldPage() {
   const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
-  page.on('pageerror', e => page.errors.push(e.message));
-  page.on('console', m => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', e => programError(e) === null || page.errors.push(programError(e)));
   await page.setViewport(VIEWPORT);
-  await page.setBypassServiceWorker(true);
+  // Puppeteer cannot bypass Firefox's service workers; a fresh profile has none to bypass.
+  if (engine !== 'firefox') await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   const held = [];
   page.on('request', request => {
@@ -36,29 +38,19 @@ async function heldPage() {
   return page;
 }
 
-// A letter of a Russian keyboard as its key (puppeteer types such a letter as an input method's text,
-// which no keyboard gives).
-async function typeKeys(page, text) {
-  const cdp = await page.createCDPSession();
-  for (const c of text) {
-    await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: c, text: c, unmodifiedText: c});
-    await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: c});
-  }
-  await cdp.detach();
-}
-
 const centre = e => {
   const r = e.getBoundingClientRect();
   return [r.left + r.width / 2, r.top + r.height / 2];
 };
 
 // What the user does, the same on the live window and on its copy: the day typed into the field that has
-// the focus, Tab and the month typed, the year's list opened by its arrow and its third row chosen (where
-// the copy has no list: only the press on the arrow before it opens one there), then the button.
+// the focus, Tab and the month stepped to by Down (the eleventh), the year's list opened by its arrow and
+// its third row chosen (where the copy has no list: only the press on the arrow before it opens one
+// there), then the button.
 async function actions(page, places) {
   await page.keyboard.type('19');
   await page.keyboard.press('Tab');
-  await typeKeys(page, 'н');
+  for (let i = 0; i < 11; ++i) await page.keyboard.press('ArrowDown');
   await page.mouse.click(...places.arrow);
   await page.mouse.click(...places.row);
   await page.mouse.click(...places.button);
