@@ -316,6 +316,8 @@ async function audit(browser, url) {
     fcp: metric('first-contentful-paint'), lcp: metric('largest-contentful-paint'),
     tbt: metric('total-blocking-time'), si: metric('speed-index'), tti: metric('interactive'),
     cls: metric('cumulative-layout-shift'),
+    // 1 where every web font's text shows while the font loads (font-display), 0 where it does not.
+    fontDisplay: lhr.audits['font-display']?.score ?? NaN,
   };
 }
 
@@ -432,7 +434,7 @@ function quartiles(values) {
       `${audits} audits of each page; ` +
       'medians (lowest-highest); times in ms');
     const AUDIT = [['score', 'score', 0], ['fcp', 'FCP', 0], ['lcp', 'LCP', 0], ['tbt', 'TBT', 0],
-      ['si', 'speed index', 0], ['tti', 'TTI', 0], ['cls', 'CLS', 3]];
+      ['si', 'speed index', 0], ['tti', 'TTI', 0], ['cls', 'CLS', 3], ['fontDisplay', 'font-display', 0]];
     console.log(`page      ${AUDIT.map(([, name]) => name.padEnd(20)).join('')}`);
     for (const which of pages) {
       const r = lighthouses[which];
