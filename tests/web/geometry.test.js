@@ -26,6 +26,11 @@ const same = (a, b) => a.every((v, i) => v === b[i]);
 async function openList(page, selector, key) {
   await page.click(`${selector ? `${selector} + ` : ''}.wf-combobox-arrow`);
   if (key) await page.keyboard.press(key);
+  return readList(page, selector);
+}
+
+// The field, its list and the rows of it in view.
+function readList(page, selector) {
   return page.$eval(selector || '.wf-combobox-input', input => {
     const box = e => {
       const r = e.getBoundingClientRect();
@@ -125,4 +130,32 @@ test('a list whose items all fit shows no scroll bar: its rows reach its border'
   } finally {
     await page.done();
   }
+});
+
+test('the scroll bar\'s thumb dragged by the mouse scrolls the list, which stays open with the field focused', async () => {
+  const page = await program.openProgram(site.browser, site.url, {width: 1024, height: 700});
+  const state = () => page.$eval(YEAR, input => {
+    const list = document.getElementById(input.getAttribute('aria-controls'));
+    return {open: !list.hidden, focused: document.activeElement === input, scrollTop: list.scrollTop,
+      room: list.scrollHeight - list.clientHeight};
+  });
+  const seen = await openList(page, YEAR, null);
+  const shown = await painted(page, seen);
+  assert.ok(shown.thumb, `${JSON.stringify(seen)}\n${JSON.stringify(shown)}`);
+  const x = seen.list.left + 1 + seen.clientWidth + Math.floor(shown.strip / 2);
+  const y = seen.inner.top + Math.floor((shown.thumb.top + shown.thumb.bottom) / 2);
+  // The thumb a little down: the list a little down, and the thumb drawn lower.
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x, y + 40, {steps: 4});
+  await page.mouse.up();
+  // Away from the thumb, which is drawn darker under the mouse.
+  await page.mouse.move(seen.list.left + 10, seen.inner.top + 10);
+  const dragged = await state();
+  assert.deepEqual([dragged.open, dragged.focused], [true, true], JSON.stringify(dragged));
+  assert.ok(dragged.scrollTop > 0 && dragged.scrollTop < dragged.room, JSON.stringify(dragged));
+  const moved = await painted(page, await readList(page, YEAR));
+  assert.ok(moved.thumb && moved.thumb.top > shown.thumb.top, JSON.stringify(moved));
+  await page.keyboard.press('Escape');
+  await page.close();
 });
