@@ -316,14 +316,28 @@ return Promise.resolve().then(() => (${fn})(...wfArgs)).then(value => ({value, e
       throw new Unsupported('phone emulation (touch, a mobile viewport, a device scale)');
     }
     let [width, height] = [viewport.width, viewport.height];
+    // The window manager applies a new size when it gets to it: on a loaded machine the page may still
+    // report the old one for a while, so each read waits until the size is the one asked for or has held
+    // still for half a second (at most five seconds in all).
+    const settled = async () => {
+      let last = null, still = 0;
+      for (let read = 0; read < 100 && still < 10; ++read) {
+        const now = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+        if (now[0] === viewport.width && now[1] === viewport.height) return now;
+        still = last && now[0] === last[0] && now[1] === last[1] ? still + 1 : 0;
+        last = now;
+        await new Promise(resolve => setTimeout(resolve, 50));
+      }
+      return last;
+    };
     for (let attempt = 0; attempt < 3; ++attempt) {
       await this.session('POST', '/window/rect', {x: 0, y: 0, width, height});
-      const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+      const [innerWidth, innerHeight] = await settled();
       if (innerWidth === viewport.width && innerHeight === viewport.height) break;
       width += viewport.width - innerWidth;
       height += viewport.height - innerHeight;
     }
-    const reached = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const reached = await settled();
     if (reached[0] !== viewport.width || reached[1] !== viewport.height) {
       throw new Unsupported(`viewport of ${viewport.width} x ${viewport.height}: MiniBrowser's window gives ${reached.join(' x ')}`);
     }
