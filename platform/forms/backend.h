@@ -10,13 +10,14 @@
 //   - a combo box's field: its text, the caret and the highlighted part (Text, SelStart, SelLength);
 //   - a form's visibility and activity, and its frame's place on the desktop (the user hides, activates
 //     and drags windows; the window manager adds the frame);
-//   - measured sizes (TextExtent, a combo box's Height), which only the toolkit knows.
+//   - measured sizes (a label's TextExtent, a combo box's LineHeight), which only the toolkit knows.
 // Every other value lives in the neutral class: a setter stores it and pushes it to the peer, which
 // keeps only what the toolkit needs to draw it. Where the user changes such a value through the toolkit
 // (the client area's size, the selected item), the peer reports it and the neutral class stores it.
 // A rule about what a control is lives in the neutral class too, decided once for every backend: whether
 // a label acts as a button (TLabel::ActsAsButton) is told to the peer (LabelPeer::SetActsAsButton), which
-// only presents it.
+// only presents it; a combo box's height follows from the line its peer measures (ComboBoxPeer::LineHeight)
+// and comes to the peer as its bounds.
 //
 // What a setter does. The neutral class calls a peer's setters; the user acts through the toolkit, and the
 // peer reports those actions. A setter is never reported back as a user's change, whatever the toolkit
@@ -152,7 +153,9 @@ public:
     virtual std::u16string Text() const = 0;
     virtual std::size_t SelStart() const = 0;
     virtual std::size_t SelLength() const = 0;
-    virtual std::int32_t Height() const = 0;
+    // A line of the field's font as the toolkit measures it, ascent and descent, in the form's pixels; the
+    // combo box sizes itself from it (the height in its bounds), and the peer shows the box that high.
+    virtual std::int32_t LineHeight() const = 0;
 };
 
 // A form's reports are of the window's state, whoever changed it: a client size the program set comes back

@@ -188,10 +188,9 @@ public:
     std::size_t SelLength() const override {
         return static_cast<std::size_t>(widget_->lineEdit()->selectedText().size());
     }
-    // The classic drop-down list's field follows from its font: the font's line, a pixel of margin above and
-    // below it, and the 3-pixel sunken frame (37 px for Tahoma 24). Qt's own size hint is 32. In
+    // The line as Windows measures it, from which the box's height follows (Qt's own size hint is lower). In
     // device-independent pixels, which Qt scales with the density.
-    std::int32_t Height() const override { return WindowsLineHeight(widget_->font()) + 2 * (1 + 3); }
+    std::int32_t LineHeight() const override { return WindowsLineHeight(widget_->font()); }
 
 private:
     QLabel* label_ = nullptr;

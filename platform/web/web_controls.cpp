@@ -179,7 +179,7 @@ public:
     std::u16string Text() const override { return element_.call<std::u16string>("text"); }
     std::size_t SelStart() const override { return static_cast<std::size_t>(element_.call<double>("selStart")); }
     std::size_t SelLength() const override { return static_cast<std::size_t>(element_.call<double>("selLength")); }
-    std::int32_t Height() const override { return element_.call<std::int32_t>("height"); }
+    std::int32_t LineHeight() const override { return element_.call<std::int32_t>("lineHeight"); }
 
     // Typed: a character with the text in front of the caret or the highlighted part; true when the
     // list completed it, and the page types nothing itself.
