@@ -40,7 +40,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,17 +117,11 @@ class ImagePeer : public ControlPeer {
 public:
     // By value: a backend that can keep the pixels themselves takes them over instead of copying them.
     virtual void SetPicture(Bitmap32 picture) = 0;
-    // Sets the picture `step` makes a step at a time: each call does a little more of the work, and the
-    // last gives the picture. This takes every step at once. A backend that draws a window before its
-    // picture, as a browser draws a page before its images, may take them once the window is on screen and
-    // spread them over its event loop; what a step throws there fails the start-up all the same
-    // (TApplication::StartupFailed).
-    virtual void DecodePicture(std::function<std::optional<Bitmap32>()> step) {
-        std::optional<Bitmap32> picture;
-        while (!(picture = step())) {
-        }
-        SetPicture(std::move(*picture));
-    }
+    // Asked once, when the control has a picture to decode, before its bounds: whether the peer takes the
+    // decoding's steps itself (TImage::DecodeStep), once the window is on screen and spread over its event
+    // loop, as a browser draws a page before its images. No: the control takes them all at once, and the
+    // picture comes through SetPicture either way.
+    virtual bool DecodesLater() { return false; }
 };
 
 // The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex, FocusedByTab.
