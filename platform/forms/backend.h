@@ -153,7 +153,9 @@ public:
 
 // A form's reports are of the window's state, whoever changed it: a client size the program set comes back
 // as TForm::ClientResized like one the user dragged (the form stores the same size again), a frame the
-// program moved as FrameChanged. Only CloseRequested is the user's alone.
+// program moved as FrameChanged. Only CloseRequested is the user's alone. Each activation is reported
+// (TForm::Activated) once the toolkit has given the focus back to the control that had it: which control
+// gets the focus when none had it is the form's to decide, and the peer applies it (FocusControl).
 class FormPeer {
 public:
     virtual ~FormPeer() = default;
@@ -164,6 +166,10 @@ public:
     virtual void SetIcon(std::u16string_view resourceName) = 0;
     // Focusable controls in the order Tab moves through them.
     virtual void SetTabOrder(std::span<ControlPeer* const> controls) = 0;
+    // Whether one of the window's controls has the focus, or is to get it as the window becomes active.
+    virtual bool HasFocusedControl() const = 0;
+    // Gives the control the focus (its field, where it has one), as the form decides on activation.
+    virtual void FocusControl(ControlPeer& control) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool IsVisible() const = 0;

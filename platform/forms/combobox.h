@@ -56,7 +56,7 @@ public:
     void TextEdited(std::u16string_view text);
     // The focus came to the field by Tab or Shift+Tab: its whole text is highlighted, so that typing
     // replaces it, as in the edit fields of Windows and of Qt.
-    void FocusedByTab();
+    void FocusedByTab() override;
     // The user choosing an item from the list, or stepping to one with the arrow keys, is SetItemIndex.
 
     backend::ControlPeer& Peer() const override;

@@ -80,9 +80,16 @@ void TForm::FrameChanged() {
     if (CentreOnDesktop(peer_->Desktop(), frame.Width, frame.Height) != TPoint{frame.Left, frame.Top}) CentreFrame();
 }
 
-void TForm::FrameSettled() {
+void TForm::Activated() {
     FrameChanged();
     settling_ = false;
+    if (peer_->HasFocusedControl()) return;
+    for (TWinControl* control : TabOrdered()) {
+        if (!control->Visible()) continue;
+        peer_->FocusControl(control->Peer());
+        control->FocusedByTab();
+        return;
+    }
 }
 
 void TForm::Hide() {
@@ -115,13 +122,18 @@ void TForm::InsertControl(TControl& control) {
 void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
 
 // Controls of equal TabOrder keep the order they were made in.
-void TForm::UpdateTabOrder() {
+std::vector<TWinControl*> TForm::TabOrdered() const {
     std::vector<TWinControl*> ordered;
     for (TControl* control : controls_) {
         if (auto* focusable = dynamic_cast<TWinControl*>(control)) ordered.push_back(focusable);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return ordered;
+}
+
+void TForm::UpdateTabOrder() {
+    const std::vector<TWinControl*> ordered = TabOrdered();
     std::vector<backend::ControlPeer*> peers;
     peers.reserve(ordered.size());
     for (TWinControl* control : ordered) peers.push_back(&control->Peer());

@@ -13,6 +13,7 @@ namespace backend {
 class FormPeer;
 }
 class TControl;
+class TWinControl;
 
 enum class TBorderStyle : std::uint8_t {
     bsSizeable,  // the user can resize it by dragging its frame
@@ -80,10 +81,13 @@ public:
     void CloseRequested();
     void ClientResized(std::int32_t width, std::int32_t height);
     void FrameChanged();
-    // The window has been activated: from now on only the user moves it.
-    void FrameSettled();
+    // The window has been activated, and the toolkit has given the focus back to the control that had it, if
+    // any: from now on only the user moves the window. Where no control has the focus (the window's first
+    // activation), the first visible one in tab order gets it, as if by Tab.
+    void Activated();
 
 private:
+    std::vector<TWinControl*> TabOrdered() const;
     void UpdateTabOrder();
     void CentreFrame();
 

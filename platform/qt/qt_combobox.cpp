@@ -46,14 +46,10 @@ public:
     }
 
 protected:
-    // After Qt's own handling, so that the control's rule decides what the field shows. The focus a window
-    // gives on its first activation counts as arriving by Tab, as a Win32 combo box highlights its text
-    // the first time it is focused; later activations give the field back as the user left it.
+    // After Qt's own handling, so that the control's rule decides what the field shows.
     void focusInEvent(QFocusEvent* event) override {
         QComboBox::focusInEvent(event);
-        const bool firstActivation = event->reason() == Qt::ActiveWindowFocusReason && !focusedBefore_;
-        focusedBefore_ = true;
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || firstActivation) {
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
             comboBox_.FocusedByTab();
         }
     }
@@ -87,7 +83,6 @@ private:
     }
 
     TComboBox& comboBox_;
-    bool focusedBefore_ = false;
 };
 
 class QtComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer, ComboWidget> {

@@ -36,7 +36,7 @@ protected:
 
     bool event(QEvent* event) override {
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::WindowActivate) form_.FrameSettled();
+        if (event->type() == QEvent::WindowActivate) form_.Activated();
         return handled;
     }
 
@@ -110,6 +110,11 @@ public:
             QWidget::setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
         }
     }
+
+    // Qt gives the window's focus widget the focus once the window is active, after WindowActivate.
+    bool HasFocusedControl() const override { return widget_.focusWidget() != nullptr; }
+    // Not as by Tab: what arriving so does, the form tells the control itself.
+    void FocusControl(backend::ControlPeer& control) override { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
 
     void Show() override {
         if (owner_ != nullptr) {

@@ -47,6 +47,22 @@ TEST_F(ControlList, TabGoesByTabOrderThenByCreationAndComesRound) {
     }
 }
 
+// The window's first activation gives the focus as Tab would: to the first visible control in tab order
+// (a button made first, a hidden field before it in tab order), whose text is then highlighted whole.
+TEST(FirstActivation, FocusesTheFirstVisibleControlInTabOrderAsTabDoes) {
+    TForm form({.Caption = u"Начало", .ClientWidth = 300, .ClientHeight = 160, .Font = {u"Tahoma", 13}});
+    TButton button(form, {.Left = 8, .Top = 8, .Caption = u"кнопка", .TabOrder = 2});
+    TComboBox hidden(form, {.Left = 8, .Top = 40, .Text = u"скрытое", .Items = {u"первый"}, .TabOrder = 0});
+    TComboBox field(form, {.Left = 8, .Top = 80, .Text = u"Дата", .Items = {u"первый"}, .TabOrder = 1});
+    hidden.SetVisible(false);
+    form.Show();
+    drive::ProcessEvents();
+    ASSERT_TRUE(drive::HasFocus(field));
+    EXPECT_EQ(field.SelStart(), 0u);
+    EXPECT_EQ(field.SelLength(), 4u) << "the first focus is as by Tab: the whole text highlighted";
+    EXPECT_FALSE(drive::HasFocus(button));
+}
+
 TEST_F(ControlList, AnAlignedControlFollowsTheClientAreaAndTheOthersStay) {
     EXPECT_EQ(drive::ShownBounds(window->Image1), (TRect{0, 0, 300, 160}));
     window->SetClientSize(420, 250);

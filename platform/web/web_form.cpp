@@ -43,11 +43,17 @@ public:
         }
         element_.call<void>("setTabOrder", order);
     }
+    bool HasFocusedControl() const override { return element_.call<bool>("hasFocusedControl"); }
+    void FocusControl(backend::ControlPeer& control) override {
+        if (const auto* web = dynamic_cast<const WebControlPeer*>(&control)) {
+            element_.call<void>("focusControl", web->Element());
+        }
+    }
 
-    // Shown, the window is active at once: from now on only the user moves it.
+    // Shown, the window is active at once.
     void Show() override {
         element_.call<void>("show");
-        form_.FrameSettled();
+        form_.Activated();
     }
     void Hide() override { element_.call<void>("hide"); }
     bool IsVisible() const override { return element_["visible"].as<bool>(); }
@@ -65,7 +71,7 @@ public:
                 form_.FrameChanged();
                 break;
             case WebEvent::Activated:
-                form_.FrameSettled();
+                form_.Activated();
                 break;
             case WebEvent::Resized:
                 form_.ClientResized(a.as<std::int32_t>(), b.as<std::int32_t>());

@@ -207,12 +207,12 @@ void Win32FormPeer::FocusControl(HWND control) {
     if (control != nullptr) SetFocus(control);
 }
 
-HWND Win32FormPeer::FirstInTabOrder() const {
-    const auto first = std::find_if(tabOrder_.begin(), tabOrder_.end(), [](HWND control) {
-        return IsWindowVisible(control) != FALSE && IsWindowEnabled(control) != FALSE;
-    });
-    return first != tabOrder_.end() ? *first : nullptr;
+bool Win32FormPeer::HasFocusedControl() const {
+    const HWND focus = GetFocus();
+    return focus != nullptr && IsChild(hwnd_, focus) != FALSE;
 }
+
+void Win32FormPeer::FocusControl(backend::ControlPeer& control) { FocusControl(WindowOf(control)); }
 
 void Win32FormPeer::PaintContent(HDC dc, const RECT& area) const {
     FillRect(dc, &area, brush_);
@@ -308,11 +308,11 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 const HWND focus = GetFocus();
                 if (focus != nullptr && IsChild(hwnd_, focus) != FALSE) savedFocus_ = focus;
             } else if (HIWORD(wParam) == 0) {
-                // Like a dialog: the control that had the focus gets it back, at first the first in tab order.
+                // Like a dialog: the control that had the focus gets it back; where none had it, the form decides.
                 const bool saved = savedFocus_ != nullptr && IsWindow(savedFocus_) != FALSE &&
                                    IsChild(hwnd_, savedFocus_) != FALSE && IsWindowVisible(savedFocus_) != FALSE;
-                FocusControl(saved ? savedFocus_ : FirstInTabOrder());
-                form_.FrameSettled();
+                if (saved) FocusControl(savedFocus_);
+                form_.Activated();
             }
             return 0;
         case WM_DISPLAYCHANGE:

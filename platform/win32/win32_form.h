@@ -29,6 +29,8 @@ public:
     void SetBorderStyle(TBorderStyle style) override;
     void SetIcon(std::u16string_view resourceName) override;
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override;
+    bool HasFocusedControl() const override;
+    void FocusControl(backend::ControlPeer& control) override;
     void Show() override;
     void Hide() override;
     bool IsVisible() const override;
@@ -61,7 +63,6 @@ private:
     void Paint();
     GraphicPeer* ClickableAt(POINT point) const;
     void FocusControl(HWND control);
-    HWND FirstInTabOrder() const;
     DWORD Style() const;
     void ApplyClientSize();
     void DpiChanged(UINT dpi, const RECT& suggested);
