@@ -1,25 +1,25 @@
 #!/usr/bin/env python3
 """Cuts the web build's fonts to the characters the program can show and writes them as WOFF2.
 
-usage: web-fonts.py OUT_DIR SOURCE_ROOT FILE=FAMILY...
+usage: web-fonts.py OUT_DIR --styles FORMS_CSS --source FOLDER... --font FILE=FAMILY...
 
 Each font file stands for the family the windows and the page name (tahoma.ttf=Tahoma). The characters are
-read from the program's own texts, so that a new text brings its letters along. A family the page's styles
-name (forms.css: title bars, buttons, the message box, the page's own messages) may show any text: it gets
-every string literal of the C++ sources and the page's scripts that make up the program (tests excluded),
+read from the program's own texts, in the source folders given (the program's, the layer's and the page's),
+so that a new text brings its letters along. A family the page's styles name (FORMS_CSS: title bars,
+buttons, the message box, the page's own messages) may show any text: it gets every string literal of the
+C++ sources and the scripts in those folders (tests excluded), their pages' texts,
 and the characters a user types into the fields, which show them: printable ASCII and the Russian
 alphabet. A family only the windows' descriptions name gets the texts of those descriptions. A character
 outside the cut falls back to a system font, as any missing glyph does.
 """
 
+import argparse
 import pathlib
 import re
 import sys
 
 from fontTools import subset
 
-# The folders whose sources hold what the windows, the error box and the page show.
-TEXT_SOURCES = ["ui", "numerology", "platform", "app"]
 # C++: "..." with an optional u, u8, U or L prefix; JS: '...', "..." and `...`. Escapes are decoded.
 CPP_LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
 JS_LITERAL = re.compile(r"""'((?:[^'\\\n]|\\.)*)'|"((?:[^"\\\n]|\\.)*)"|`((?:[^`\\]|\\.)*)`""")
@@ -42,29 +42,34 @@ def literals(text, pattern, comment):
     return chars
 
 
-def all_characters(root):
+def source_files(folders, pattern="*"):
+    """The files of the folders, tests excluded."""
+    for folder in folders:
+        for path in sorted(folder.rglob(pattern)):
+            if path.is_file() and "tests" not in path.relative_to(folder).parts:
+                yield path
+
+
+def all_characters(folders):
     chars = set(TYPED)
-    for folder in TEXT_SOURCES:
-        for path in sorted((root / folder).rglob("*")):
-            if "tests" in path.relative_to(root).parts or not path.is_file():
-                continue
-            if path.suffix == ".html":
-                # The page's own text: what lies between its tags, and its attributes' values.
-                text = HTML_COMMENT.sub("", path.read_text(encoding="utf-8"))
-                chars.update(re.sub(r"<[^>]*>", "", text))
-                chars.update("".join(re.findall(r'"([^"]*)"', text)))
-            elif path.suffix == ".js":
-                chars |= literals(path.read_text(encoding="utf-8"), JS_LITERAL, JS_COMMENT)
-            elif path.suffix in (".cpp", ".h"):
-                chars |= literals(path.read_text(encoding="utf-8"), CPP_LITERAL, CPP_COMMENT)
+    for path in source_files(folders):
+        if path.suffix == ".html":
+            # The page's own text: what lies between its tags, and its attributes' values.
+            text = HTML_COMMENT.sub("", path.read_text(encoding="utf-8"))
+            chars.update(re.sub(r"<[^>]*>", "", text))
+            chars.update("".join(re.findall(r'"([^"]*)"', text)))
+        elif path.suffix == ".js":
+            chars |= literals(path.read_text(encoding="utf-8"), JS_LITERAL, JS_COMMENT)
+        elif path.suffix in (".cpp", ".h"):
+            chars |= literals(path.read_text(encoding="utf-8"), CPP_LITERAL, CPP_COMMENT)
     return chars
 
 
-def described_characters(root, family):
-    """The texts of the windows' descriptions (ui/) whose font is `family`, directly or by a named TFont."""
+def described_characters(folders, family):
+    """The texts of the windows' descriptions whose font is `family`, directly or by a named TFont."""
     chars = set()
     name = re.compile(r'\.Name\s*=\s*u"' + re.escape(family) + '"')
-    for path in sorted((root / "ui").glob("*.cpp")):
+    for path in source_files(folders, "*.cpp"):
         text = CPP_COMMENT.sub("", path.read_text(encoding="utf-8"))
         fonts = [m.group(1) for m in re.finditer(r"TFont\s+(\w+)\s*\{([^}]*)\}", text) if name.search(m.group(2))]
         for block in re.finditer(r"\w+Description\s+\w+\s*\{(.*?)\n\};", text, re.S):
@@ -76,21 +81,25 @@ def described_characters(root, family):
     return chars
 
 
-def shown_characters(root, family):
+def shown_characters(styles, folders, family):
     # The page's rules that set a font, the font files' own declarations left out.
-    styles = re.sub(r"@font-face\s*\{[^}]*\}", "", CPP_COMMENT.sub("", (root / "platform/web/page/forms.css").read_text(
-        encoding="utf-8")))
+    styles = re.sub(r"@font-face\s*\{[^}]*\}", "", CPP_COMMENT.sub("", styles.read_text(encoding="utf-8")))
     page_font = re.search(r'font(-family)?:[^;}]*"' + re.escape(family) + '"', styles)
-    chars = all_characters(root) if page_font else described_characters(root, family)
+    chars = all_characters(folders) if page_font else described_characters(folders, family)
     return "".join(sorted(c for c in chars if c.isprintable() or c == "\u00a0"))
 
 
 def main():
-    out, root, *fonts = sys.argv[1:]
-    out, root = pathlib.Path(out), pathlib.Path(root)
-    for font in fonts:
+    parser = argparse.ArgumentParser(description="Cuts the web build's fonts to the characters shown.")
+    parser.add_argument("out", type=pathlib.Path)
+    parser.add_argument("--styles", type=pathlib.Path, required=True)
+    parser.add_argument("--source", type=pathlib.Path, action="append", required=True)
+    parser.add_argument("--font", action="append", required=True)
+    args = parser.parse_args()
+    out = args.out
+    for font in args.font:
         file, family = font.split("=", 1)
-        text = shown_characters(root, family)
+        text = shown_characters(args.styles, args.source, family)
         if not text.strip():
             sys.exit(f"no text of the program is shown in {family}")
         target = out / (pathlib.Path(file).stem + ".woff2")

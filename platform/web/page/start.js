@@ -3,8 +3,8 @@
 // still loading.
 'use strict';
 
-const SCRIPT_FILE = 'magicnumber.js';
-const CODE_FILE = 'magicnumber.wasm';
+const SCRIPT_FILE = '@PAGE_MODULE@.js';
+const CODE_FILE = '@PAGE_MODULE@.wasm';
 
 // A file of the program that did not arrive: no answer, or an answer that is not the file.
 class FileNotLoaded extends Error {
@@ -99,8 +99,7 @@ if (location.protocol === 'file:') {
 // The fonts the windows name, asked for at once. Loaded or failed: a font that does not come leaves its
 // text to the system's sans-serif.
 const fontsLoaded = Promise.allSettled([
-  document.fonts.load('21px Tahoma', 'Аa'),
-  document.fonts.load('bold 43px "Comic Sans MS"', 'X'),
+  @PAGE_FONT_LOADS@
 ]);
 
 // The page holds the first window as the build drew it (scripts/web-snapshot), for the time the module
@@ -120,7 +119,7 @@ function snapshotPainted() {
 const fontsReady = snapshotPainted();
 
 function startProgram() {
-  return createMagicNumber({
+  return @PAGE_EXPORT_NAME@({
     root: document.getElementById('program'),
     restart: startProgram,
     fontsReady,
@@ -143,7 +142,7 @@ function startProgram() {
 // The deferred scripts have all run by now, the module's among them, or it failed to load.
 document.addEventListener('DOMContentLoaded', () => {
   if (failed) return;
-  if (typeof createMagicNumber === 'function') {
+  if (typeof @PAGE_EXPORT_NAME@ === 'function') {
     startProgram();
     return;
   }

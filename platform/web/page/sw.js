@@ -5,7 +5,7 @@
 'use strict';
 
 // Caches are shared by the whole origin: this site's carry its scope in their names.
-const CACHE_PREFIX = `magicnumber ${self.registration.scope} `;
+const CACHE_PREFIX = `@PAGE_CACHE_PREFIX@ ${self.registration.scope} `;
 const CACHE = CACHE_PREFIX + SITE.version;
 // When the server began answering for this script with errors, while it does (gone with the next version).
 const FAILING = `${CACHE_PREFIX}failing`;
