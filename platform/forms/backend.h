@@ -124,7 +124,7 @@ public:
     virtual bool DecodesLater() { return false; }
 };
 
-// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex, FocusedByTab.
+// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex.
 class ComboBoxPeer : public ControlPeer {
 public:
     // The list's items; the list highlights none, and the field is empty.
@@ -164,11 +164,12 @@ public:
     virtual void SetColor(TColor color) = 0;
     virtual void SetBorderStyle(TBorderStyle style) = 0;
     virtual void SetIcon(std::u16string_view resourceName) = 0;
-    // Focusable controls in the order Tab moves through them.
+    // Focusable controls in the order Tab moves through them. The peer reports Tab and Shift+Tab, with the
+    // control that has the focus (TForm::TabPressed), and moves the focus only as told (FocusControl).
     virtual void SetTabOrder(std::span<ControlPeer* const> controls) = 0;
     // Whether one of the window's controls has the focus, or is to get it as the window becomes active.
     virtual bool HasFocusedControl() const = 0;
-    // Gives the control the focus (its field, where it has one), as the form decides on activation.
+    // Gives the control the focus (its field, where it has one), where the form decides: by Tab, on activation.
     virtual void FocusControl(ControlPeer& control) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/forms/application.h"
 #include "platform/forms/backend.h"
@@ -83,11 +84,21 @@ void TForm::FrameChanged() {
 void TForm::Activated() {
     FrameChanged();
     settling_ = false;
-    if (peer_->HasFocusedControl()) return;
-    for (TWinControl* control : TabOrdered()) {
-        if (!control->Visible()) continue;
-        peer_->FocusControl(control->Peer());
-        control->FocusedByTab();
+    if (!peer_->HasFocusedControl()) TabPressed(nullptr, false);
+}
+
+void TForm::TabPressed(const backend::ControlPeer* focused, bool backwards) {
+    const std::vector<TWinControl*> order = TabOrdered();
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [focused](const TWinControl* control) { return &control->Peer() == focused; });
+    std::ptrdiff_t index = at != order.end() ? at - order.begin() : (backwards ? count : -1);
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        index = (index + (backwards ? count - 1 : 1)) % count;
+        TWinControl& next = *order[static_cast<std::size_t>(index)];
+        if (!next.Visible()) continue;
+        peer_->FocusControl(next.Peer());
+        next.FocusedByTab();
         return;
     }
 }

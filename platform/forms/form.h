@@ -10,6 +10,7 @@
 namespace platform {
 
 namespace backend {
+class ControlPeer;
 class FormPeer;
 }
 class TControl;
@@ -85,6 +86,10 @@ public:
     // any: from now on only the user moves the window. Where no control has the focus (the window's first
     // activation), the first visible one in tab order gets it, as if by Tab.
     void Activated();
+    // Tab or Shift+Tab (`backwards`) in the window, `focused` the peer of the control that has the focus, null
+    // for none: the focus goes to the next visible control in tab order, or the previous one, round from the
+    // last to the first; from none to the first, or the last. It comes as by Tab (TWinControl::FocusedByTab).
+    void TabPressed(const backend::ControlPeer* focused, bool backwards);
 
 private:
     std::vector<TWinControl*> TabOrdered() const;

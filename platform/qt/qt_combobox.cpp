@@ -1,7 +1,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,14 +45,6 @@ public:
     }
 
 protected:
-    // After Qt's own handling, so that the control's rule decides what the field shows.
-    void focusInEvent(QFocusEvent* event) override {
-        QComboBox::focusInEvent(event);
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-            comboBox_.FocusedByTab();
-        }
-    }
-
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == lineEdit() || watched == this) {
             if (event->type() == QEvent::KeyPress) {

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +9,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 #include "platform/forms/form.h"
 #include "platform/qt/qt_support.h"
@@ -20,8 +25,22 @@ public:
     FormWidget(TForm& form, bool owned) : form_(form), owned_(owned) {}
 
     bool Owned() const { return owned_; }
+    void SetTabOrder(std::span<backend::ControlPeer* const> controls) {
+        tabOrder_.assign(controls.begin(), controls.end());
+    }
 
 protected:
+    // Tab and Shift+Tab, from whichever control: the form decides where the focus goes.
+    bool focusNextPrevChild(bool next) override {
+        const QWidget* focus = QApplication::focusWidget();
+        const auto focused = std::find_if(tabOrder_.begin(), tabOrder_.end(), [focus](backend::ControlPeer* control) {
+            const QWidget* widget = WidgetOf(*control);
+            return focus != nullptr && (widget == focus || widget->isAncestorOf(focus));
+        });
+        form_.TabPressed(focused != tabOrder_.end() ? *focused : nullptr, !next);
+        return true;
+    }
+
     void closeEvent(QCloseEvent* event) override {
         // The form decides: the main form ends the application, any other one hides.
         event->ignore();
@@ -48,6 +67,7 @@ protected:
 private:
     TForm& form_;
     bool owned_;
+    std::vector<backend::ControlPeer*> tabOrder_;
 };
 
 // A screen reader announces a window that comes up by its role: the main window is a frame, a window it
@@ -105,7 +125,9 @@ public:
         widget_.setWindowIcon(ResourceIcon(resourceName));
     }
 
+    // Qt's own chain as well, for the focus steps Qt takes by itself.
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override {
+        widget_.SetTabOrder(controls);
         for (std::size_t i = 1; i < controls.size(); ++i) {
             QWidget::setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
         }

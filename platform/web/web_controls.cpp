@@ -175,7 +175,6 @@ public:
         if (kind == WebEvent::Typed) return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
         if (kind == WebEvent::Edited) comboBox_.TextEdited(a.as<std::u16string>());
         if (kind == WebEvent::Chosen) comboBox_.SetItemIndex(a.as<std::int32_t>());
-        if (kind == WebEvent::FocusedByTab) comboBox_.FocusedByTab();
         return false;
     }
 

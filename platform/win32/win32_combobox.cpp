@@ -142,8 +142,6 @@ public:
         return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
     }
 
-    void FocusedByTab() override { comboBox_.FocusedByTab(); }
-
     // The notifications come while the combo box is still at work on the message that caused them;
     // the field is looked at once that message is done.
     void Command(WORD) override {}

@@ -126,7 +126,7 @@ void Win32FormPeer::SetIcon(std::u16string_view resourceName) {
 void Win32FormPeer::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
     tabOrder_.clear();
     for (backend::ControlPeer* control : controls) {
-        if (HWND window = WindowOf(*control)) tabOrder_.push_back(window);
+        if (HWND window = WindowOf(*control)) tabOrder_.emplace_back(window, control);
     }
 }
 
@@ -185,21 +185,13 @@ void Win32FormPeer::Invalidate(const TRect& area) {
     InvalidateRect(hwnd_, &rect, FALSE);
 }
 
+// The form decides where the focus goes.
 bool Win32FormPeer::HandleTab(HWND focus, bool backwards) {
     if (tabOrder_.empty()) return false;
-    const auto current = std::find_if(tabOrder_.begin(), tabOrder_.end(),
-                                      [focus](HWND control) { return control == focus || IsChild(control, focus); });
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    std::ptrdiff_t index = current != tabOrder_.end() ? current - tabOrder_.begin() : (backwards ? 0 : -1);
-    for (std::ptrdiff_t step = 0; step < count; ++step) {
-        index = (index + (backwards ? count - 1 : 1)) % count;
-        const HWND candidate = tabOrder_[static_cast<std::size_t>(index)];
-        if (IsWindowVisible(candidate) != FALSE && IsWindowEnabled(candidate) != FALSE) {
-            FocusControl(candidate);
-            if (Win32ControlPeer* control = ControlPeerOfWindow(candidate)) control->FocusedByTab();
-            return true;
-        }
-    }
+    const auto current = std::find_if(tabOrder_.begin(), tabOrder_.end(), [focus](const auto& control) {
+        return control.first == focus || IsChild(control.first, focus) != FALSE;
+    });
+    form_.TabPressed(current != tabOrder_.end() ? current->second : nullptr, backwards);
     return true;
 }
 

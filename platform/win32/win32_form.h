@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32_support.h"
@@ -83,7 +84,7 @@ private:
     HBRUSH brush_ = nullptr;
     HICON icons_[2] = {nullptr, nullptr};
     std::vector<GraphicPeer*> graphics_;
-    std::vector<HWND> tabOrder_;
+    std::vector<std::pair<HWND, backend::ControlPeer*>> tabOrder_;
     HWND savedFocus_ = nullptr;
     GraphicPeer* pressed_ = nullptr;
     std::vector<const GraphicPeer*> pressesPosted_;

@@ -110,15 +110,11 @@ class WebForm {
         openWindowMenu(this);
         return;
       }
+      // Tab and Shift+Tab: the form decides where the focus goes (focusControl).
       if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
       e.preventDefault();
-      const order = this.tabOrder.filter(c => !c.focusElement.closest('[hidden]'));
-      if (!order.length) return;
-      const at = order.findIndex(c => c.focusElement === document.activeElement);
-      const step = e.shiftKey ? -1 : 1;
-      const next = at < 0 ? (e.shiftKey ? order.length - 1 : 0) : (at + step + order.length) % order.length;
-      order[next].focusElement.focus();
-      order[next].focusedByTab();
+      const at = this.tabOrder.findIndex(c => c.focusElement === document.activeElement);
+      forms.dispatch(target, WebEvent.Tab, at, e.shiftKey);
     });
   }
 
