@@ -154,8 +154,8 @@ public:
 // A form's reports are of the window's state, whoever changed it: a client size the program set comes back
 // as TForm::ClientResized like one the user dragged (the form stores the same size again), a frame the
 // program moved as FrameChanged. Only CloseRequested is the user's alone. Each activation is reported
-// (TForm::Activated) once the toolkit has given the focus back to the control that had it: which control
-// gets the focus when none had it is the form's to decide, and the peer applies it (FocusControl).
+// (TForm::Activated); the toolkit gives the focus back to the control that had it, and which control gets
+// it when none had it (HasFocusedControl) is the form's to decide, which the peer applies (FocusControl).
 class FormPeer {
 public:
     virtual ~FormPeer() = default;
@@ -165,7 +165,7 @@ public:
     virtual void SetBorderStyle(TBorderStyle style) = 0;
     virtual void SetIcon(std::u16string_view resourceName) = 0;
     // Focusable controls in the order Tab moves through them. The peer reports Tab and Shift+Tab, with the
-    // control that has the focus (TForm::TabPressed), and moves the focus only as told (FocusControl).
+    // control that has the focus (TForm::TabPressed), and leaves where they take the focus to the form.
     virtual void SetTabOrder(std::span<ControlPeer* const> controls) = 0;
     // Whether one of the window's controls has the focus, or is to get it as the window becomes active.
     virtual bool HasFocusedControl() const = 0;

@@ -82,9 +82,9 @@ public:
     void CloseRequested();
     void ClientResized(std::int32_t width, std::int32_t height);
     void FrameChanged();
-    // The window has been activated, and the toolkit has given the focus back to the control that had it, if
-    // any: from now on only the user moves the window. Where no control has the focus (the window's first
-    // activation), the first visible one in tab order gets it, as if by Tab.
+    // The window has been activated: from now on only the user moves it. The toolkit gives the focus back to
+    // the control that had it; where none had it (the window's first activation), the first visible one in
+    // tab order gets it, as if by Tab.
     void Activated();
     // Tab or Shift+Tab (`backwards`) in the window, `focused` the peer of the control that has the focus, null
     // for none: the focus goes to the next visible control in tab order, or the previous one, round from the
