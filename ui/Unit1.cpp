@@ -39,7 +39,6 @@ const FormDescription kForm1{
     .Color = clBtnFace,
     .Font = {.Name = u"Tahoma", .Height = 21, .Color = clWindowText},
     .BorderStyle = TBorderStyle::bsSingle,
-    .Position = TPosition::poDesktopCenter,
     .Visible = false,
     .Icon = u"MAINICON",
 };

@@ -13,7 +13,6 @@ const FormDescription kForm2{
     .Color = clTeal,
     .Font = {.Name = u"Tahoma", .Height = 11, .Color = clWindowText},
     .BorderStyle = TBorderStyle::bsSizeable,
-    .Position = TPosition::poDesktopCenter,
     .Visible = false,
 };
 
@@ -26,7 +25,6 @@ const LabelDescription kLabel1{
     .Font = TFont{.Name = u"Tahoma", .Height = 27, .Color = clWindowText},
     .AutoSize = false,
     .Alignment = TAlignment::taCenter,
-    .Layout = TTextLayout::tlTop,
     .WordWrap = true,
 };
 

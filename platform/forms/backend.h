@@ -29,11 +29,12 @@
 //
 // The order in which a control sets up its new peer (see each constructor), and why:
 //   1. what the control shows, before any size or font: a label's text format before its caption (the
-//      caption is laid out once, in its format), an image's picture before its bounds (the area is drawn
-//      once, with the picture);
+//      caption is laid out once, in its format) and its role, an image's picture before its bounds (the
+//      area is drawn once, with the picture), a combo box's rows before its bounds (a toolkit that sizes
+//      the open list with the box lays it out once);
 //   2. TControl::InitPeer: font, bounds, visibility; the control joins its form's list of controls;
 //   3. what the toolkit measures in the font, after it: a combo box's items (a toolkit may measure every
-//      item again when the font changes), its rows and its field;
+//      item again when the font changes), then its field;
 //   4. the accessible name;
 //   5. the sizes that follow from the content: an auto-sized label's, a combo box's height.
 
@@ -100,7 +101,8 @@ public:
 class LabelPeer : public ControlPeer {
 public:
     virtual void SetCaption(std::u16string_view caption) = 0;
-    virtual void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) = 0;
+    // The text stands at the top of the label's box, its lines placed across it by `alignment`.
+    virtual void SetTextFormat(TAlignment alignment, bool wordWrap) = 0;
     // Width and height the current caption takes in the current font, on one line.
     virtual TPoint TextExtent() const = 0;
     // Whether the label presents itself as a button (role, press action) or as text; the label decides

@@ -25,7 +25,6 @@ TForm::TForm(const FormDescription& d)
       color_(d.Color),
       font_(d.Font),
       borderStyle_(d.BorderStyle),
-      position_(d.Position),
       visibleAtStart_(d.Visible),
       peer_(backend::CreateFormPeer(*this, OwnerPeer())) {
     peer_->SetCaption(caption_);
@@ -59,7 +58,7 @@ bool TForm::Active() const { return peer_->IsActive(); }
 
 void TForm::Show() {
     if (Visible()) return;
-    settling_ = !shownBefore_ && position_ == TPosition::poDesktopCenter;
+    settling_ = !shownBefore_;
     if (settling_) CentreFrame();
     shownBefore_ = true;
     peer_->Show();

@@ -21,11 +21,6 @@ enum class TBorderStyle : std::uint8_t {
     bsSingle,    // a fixed frame: no resizing by dragging, minimise and maximise stay
 };
 
-enum class TPosition : std::uint8_t {
-    poDesigned,       // stays where the window system puts it
-    poDesktopCenter,  // centred on the desktop when first shown
-};
-
 struct FormDescription {
     std::u16string Caption;
     std::int32_t ClientWidth = 0;
@@ -33,14 +28,14 @@ struct FormDescription {
     TColor Color = clBtnFace;
     TFont Font;  // what controls without a font of their own use
     TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
-    TPosition Position = TPosition::poDesigned;
     bool Visible = false;
     std::u16string Icon;  // embedded icon resource; empty: the application's icon
 };
 
 // A top-level window. The first form the application creates is its main form. With the application's
 // MainFormOnTaskBar on, every later one is owned by the main form: it has no taskbar button of its own and
-// stays in front of the main form; off, each form is a window of its own.
+// stays in front of the main form; off, each form is a window of its own. Its first showing centres it on the
+// desktop; later showings keep it where it last was, wherever the user dragged it.
 class TForm : public TObject {
 public:
     explicit TForm(const FormDescription& description);
@@ -54,7 +49,6 @@ public:
     TColor Color() const { return color_; }
     const TFont& Font() const { return font_; }
     TBorderStyle BorderStyle() const { return borderStyle_; }
-    TPosition Position() const { return position_; }
     // The frame's top-left corner on the desktop.
     TPoint FramePosition() const;
 
@@ -102,7 +96,6 @@ private:
     TColor color_;
     TFont font_;
     TBorderStyle borderStyle_;
-    TPosition position_;
     bool visibleAtStart_;
     bool shownBefore_ = false;
     bool settling_ = false;

@@ -42,9 +42,6 @@ inline constexpr TColor clWindowText = TColor::System(SystemColor::WindowText);
 
 using TFontStyles = std::uint8_t;
 inline constexpr TFontStyles fsBold = 1;
-inline constexpr TFontStyles fsItalic = 2;
-inline constexpr TFontStyles fsUnderline = 4;
-inline constexpr TFontStyles fsStrikeOut = 8;
 
 // Height is the character height in pixels at 96 dots per inch; other densities scale it.
 struct TFont {
@@ -55,7 +52,7 @@ struct TFont {
     bool operator==(const TFont&) const = default;
 };
 
-enum class TAlignment : std::uint8_t { taLeftJustify, taCenter, taRightJustify };
-enum class TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
+// Text stands at the top of its box; this is where each line stands across it.
+enum class TAlignment : std::uint8_t { taLeftJustify, taCenter };
 
 }  // namespace platform

@@ -12,10 +12,9 @@ TLabel::TLabel(TForm& parent, const LabelDescription& d)
       caption_(d.Caption),
       autoSize_(d.AutoSize),
       alignment_(d.Alignment),
-      layout_(d.Layout),
       wordWrap_(d.WordWrap),
       peer_(backend::CreateLabelPeer(*this, parent.Peer())) {
-    peer_->SetTextFormat(alignment_, layout_, wordWrap_);
+    peer_->SetTextFormat(alignment_, wordWrap_);
     peer_->SetCaption(caption_);
     peer_->SetActsAsButton(ActsAsButton());
     InitPeer();

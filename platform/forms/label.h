@@ -20,7 +20,6 @@ struct LabelDescription {
     std::optional<TFont> Font;  // empty: the form's font
     bool AutoSize = true;       // the label takes the size of its caption, on one line
     TAlignment Alignment = TAlignment::taLeftJustify;
-    TTextLayout Layout = TTextLayout::tlTop;
     bool WordWrap = false;
     std::u16string AccessibleName;  // what a screen reader announces; empty: the caption
 };
@@ -36,7 +35,6 @@ public:
 
     bool AutoSize() const { return autoSize_; }
     TAlignment Alignment() const { return alignment_; }
-    TTextLayout Layout() const { return layout_; }
     bool WordWrap() const { return wordWrap_; }
 
     // Assigned as a TNotifyEvent; the label sees each binding, so that its role follows its handler.
@@ -69,7 +67,6 @@ private:
     std::u16string caption_;
     bool autoSize_;
     TAlignment alignment_;
-    TTextLayout layout_;
     bool wordWrap_;
     std::unique_ptr<backend::LabelPeer> peer_;
 };

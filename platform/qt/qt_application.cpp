@@ -94,9 +94,19 @@ private:
 
 }  // namespace
 
-bool& MessageBoxAnswered() {
-    static bool answered = false;
-    return answered;
+void ExecMessageBox(const MessageBoxRequest& request, const std::function<void()>& dismissed) {
+    QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
+                    ToQString(request.Caption), ToQString(request.Text), QMessageBox::Ok,
+                    request.Owner != nullptr ? WidgetOf(request.Owner->Peer()) : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    // The style gives every new OK button an icon of its own, and the pixmap cache keeps what was painted
+    // with it, keyed by the icon, up to the cache's limit of 10 MiB: the program grew by some 1.8 KiB with
+    // each error box. Every box's button shows the first one's icon instead, the same picture.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
+        ok->setIcon(OkButtonIcon(ok->icon()));
+    }
+    box.exec();
+    dismissed();
 }
 
 }  // namespace platform::qt
@@ -121,11 +131,10 @@ std::unique_ptr<ApplicationPeer> CreateApplicationPeer(int argc, char** argv) {
 std::u16string LowerCase(std::u16string_view text) { return qt::FromQString(qt::ToQString(text).toLower()); }
 
 void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()> dismissed) {
-    // Qt's platforms without a screen anyone sees: a box there would wait for an answer that never comes,
-    // unless the test driver is to answer it. Written out, it counts as answered.
+    // Qt's platforms without a screen anyone sees: a box there would wait for an answer that never comes.
+    // Written out, it counts as answered.
     const QString platform = QGuiApplication::platformName();
-    const bool answered = std::exchange(qt::MessageBoxAnswered(), false);
-    if (!answered && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         const QByteArray line = (qt::ToQString(request.Caption) + QLatin1String(": ") + qt::ToQString(request.Text) +
                                  QLatin1Char('\n')).toUtf8();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
@@ -133,18 +142,7 @@ void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()
         dismissed();
         return;
     }
-    QMessageBox box(request.Type == TMsgDlgType::mtError ? QMessageBox::Critical : QMessageBox::Information,
-                    qt::ToQString(request.Caption), qt::ToQString(request.Text), QMessageBox::Ok,
-                    request.Owner != nullptr ? qt::WidgetOf(request.Owner->Peer()) : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    // The style gives every new OK button an icon of its own, and the pixmap cache keeps what was painted
-    // with it, keyed by the icon, up to the cache's limit of 10 MiB: the program grew by some 1.8 KiB with
-    // each error box. Every box's button shows the first one's icon instead, the same picture.
-    if (QAbstractButton* ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
-        ok->setIcon(qt::OkButtonIcon(ok->icon()));
-    }
-    box.exec();
-    dismissed();
+    qt::ExecMessageBox(request, dismissed);
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {

@@ -1,5 +1,3 @@
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -146,24 +144,6 @@ public:
 
     void SetSelection(std::size_t start, std::size_t length) override {
         widget_->lineEdit()->setSelection(static_cast<int>(start), static_cast<int>(length));
-    }
-
-    QWidget* TextWidget() const override { return widget_->lineEdit(); }
-    int HighlightedItem() const override { return widget_->currentIndex(); }
-
-    std::int32_t OpenListRows() override {
-        widget_->showPopup();
-        QApplication::processEvents();
-        const QAbstractItemView* view = widget_->view();
-        const int height = view->viewport()->height();
-        std::int32_t rows = 0;
-        for (int row = 0; row < widget_->count(); ++row) {
-            const QRect item = view->visualRect(widget_->model()->index(row, widget_->modelColumn()));
-            if (item.isValid() && item.top() >= 0 && item.bottom() < height) ++rows;
-        }
-        widget_->hidePopup();
-        QApplication::processEvents();
-        return rows;
     }
 
     std::u16string Text() const override { return FromQString(widget_->lineEdit()->text()); }

@@ -44,7 +44,8 @@ public:
 protected:
     // The text is laid out as Windows lays out a label's: lines one Windows line of the font apart, each
     // baseline at the Windows ascent below its line's top (QLabel's own lines, by the typographic metrics,
-    // stood 6 px closer and higher for Tahoma 27), word-wrapped when asked, aligned, clipped at the edges.
+    // stood 6 px closer and higher for Tahoma 27), word-wrapped when asked, from the top, each line aligned,
+    // clipped at the edges.
     void paintEvent(QPaintEvent*) override {
         if (text().isEmpty()) return;
         const LineMetrics line = Line();
@@ -59,18 +60,12 @@ protected:
             ++lines;
         }
         layout.endLayout();
-        const Qt::Alignment align = alignment();
-        const int total = lines * line.Height;
-        int top = 0;
-        if (align & Qt::AlignVCenter) top = (height() - total) / 2;
-        if (align & Qt::AlignBottom) top = height() - total;
+        const bool centred = (alignment() & Qt::AlignHCenter) != 0;
         for (int i = 0; i < lines; ++i) {
             QTextLine textLine = layout.lineAt(i);
             const double natural = textLine.naturalTextWidth();
-            double left = 0;
-            if (align & Qt::AlignHCenter) left = (width() - natural) / 2;
-            if (align & Qt::AlignRight) left = width() - natural;
-            textLine.setPosition(QPointF(left, top + i * line.Height + line.Ascent - textLine.ascent()));
+            const double left = centred ? (width() - natural) / 2 : 0;
+            textLine.setPosition(QPointF(left, i * line.Height + line.Ascent - textLine.ascent()));
         }
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
@@ -141,19 +136,8 @@ public:
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }
     void SetActsAsButton(bool actsAsButton) override { widget_->SetActsAsButton(actsAsButton); }
 
-    void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
-        Qt::Alignment flags;
-        switch (alignment) {
-            case TAlignment::taLeftJustify: flags = Qt::AlignLeft; break;
-            case TAlignment::taCenter: flags = Qt::AlignHCenter; break;
-            case TAlignment::taRightJustify: flags = Qt::AlignRight; break;
-        }
-        switch (layout) {
-            case TTextLayout::tlTop: flags |= Qt::AlignTop; break;
-            case TTextLayout::tlCenter: flags |= Qt::AlignVCenter; break;
-            case TTextLayout::tlBottom: flags |= Qt::AlignBottom; break;
-        }
-        widget_->setAlignment(flags);
+    void SetTextFormat(TAlignment alignment, bool wordWrap) override {
+        widget_->setAlignment(Qt::AlignTop | (alignment == TAlignment::taCenter ? Qt::AlignHCenter : Qt::AlignLeft));
         widget_->setWordWrap(wordWrap);
     }
 
@@ -166,10 +150,9 @@ public:
 
 class ButtonWidget final : public QPushButton {
 public:
-    ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {
         setAutoDefault(false);
         setDefault(false);
-        connect(this, &QPushButton::clicked, [&button] { button.Click(); });
     }
 
 protected:
@@ -187,7 +170,9 @@ protected:
 
 class QtButtonPeer final : public ControlPeerOf<backend::ButtonPeer, ButtonWidget> {
 public:
-    QtButtonPeer(TButton& button, QWidget* parent) : ControlPeerOf(new ButtonWidget(button, parent)) {}
+    QtButtonPeer(TButton& button, QWidget* parent) : ControlPeerOf(new ButtonWidget(parent)) {
+        ConnectUserAction(widget_, &QPushButton::clicked, [&button](bool) { button.Click(); });
+    }
 
     void SetFont(const TFont& font) override { ApplyFont(*widget_, font, QPalette::ButtonText); }
     void SetCaption(std::u16string_view caption) override { widget_->setText(ToQString(caption)); }

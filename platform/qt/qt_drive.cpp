@@ -1,9 +1,11 @@
 #include "platform/forms/drive.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeySequence>
@@ -15,6 +17,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
+
 #include "platform/forms/control.h"
 #include "platform/forms/form.h"
 #include "platform/qt/qt_support.h"
@@ -25,12 +29,16 @@ namespace {
 QWidget* WidgetOf(TControl& control) { return qt::WidgetOf(control.Peer()); }
 QWidget* WidgetOf(TForm& form) { return qt::WidgetOf(form.Peer()); }
 
-qt::QtControlPeer& PeerOf(TControl& control) { return dynamic_cast<qt::QtControlPeer&>(control.Peer()); }
+// Keys go to the widget the control hands its focus to (an editable list's line edit), or to itself.
+QWidget* KeyTarget(TControl& control) {
+    QWidget* widget = WidgetOf(control);
+    return widget->focusProxy() != nullptr ? widget->focusProxy() : widget;
+}
 
-// Keys go to the widget that takes them inside the control (an editable list's line edit).
-QWidget* KeyTarget(TControl& control) { return PeerOf(control).KeyTarget(); }
+// The text is drawn in the widget that takes the keys: an editable list draws it in its field.
+QFontInfo ShownFont(TControl& control) { return QFontInfo(KeyTarget(control)->font()); }
 
-QFontInfo ShownFont(TControl& control) { return QFontInfo(PeerOf(control).TextWidget()->font()); }
+QComboBox* ListOf(TControl& control) { return qobject_cast<QComboBox*>(WidgetOf(control)); }
 
 }  // namespace
 
@@ -86,7 +94,10 @@ void CommitText(TControl& control, std::u16string_view text) {
 
 bool HasFocus(TControl& control) { return KeyTarget(control)->hasFocus(); }
 
-int HighlightedItem(TControl& comboBox) { return PeerOf(comboBox).HighlightedItem(); }
+int HighlightedItem(TControl& comboBox) {
+    const QComboBox* list = ListOf(comboBox);
+    return list != nullptr ? list->currentIndex() : -1;
+}
 
 TRect ShownBounds(TControl& control) {
     const QRect geometry = WidgetOf(control)->geometry();
@@ -97,7 +108,23 @@ std::int32_t ShownFontHeight(TControl& control) { return ShownFont(control).pixe
 
 std::u16string ShownFontFamily(TControl& control) { return qt::FromQString(ShownFont(control).family()); }
 
-std::int32_t OpenListRows(TControl& control) { return PeerOf(control).OpenListRows(); }
+// The rows whose whole item lies inside the open list's viewport.
+std::int32_t OpenListRows(TControl& control) {
+    QComboBox* list = ListOf(control);
+    if (list == nullptr) return 0;
+    list->showPopup();
+    ProcessEvents();
+    const QAbstractItemView* view = list->view();
+    const int height = view->viewport()->height();
+    std::int32_t rows = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect item = view->visualRect(list->model()->index(row, list->modelColumn()));
+        if (item.isValid() && item.top() >= 0 && item.bottom() < height) ++rows;
+    }
+    list->hidePopup();
+    ProcessEvents();
+    return rows;
+}
 
 TPoint ShownClientSize(TForm& form) {
     const QSize size = WidgetOf(form)->size();
@@ -156,9 +183,16 @@ std::string AccessibleRole(TControl& control) {
     return key != nullptr ? key : std::to_string(accessible->role());
 }
 
-// The box's nested loop runs the timer: it looks for the box each time until it shows, then answers it.
+// The next box is the toolkit's own, shown even where the backend would write it out (the offscreen
+// platform). The box's nested loop runs the timer: it looks for the box each time until it shows, then
+// answers it.
 void AnswerNextMessageBox(std::function<void()> whileShown) {
-    qt::MessageBoxAnswered() = true;
+    auto previous = std::make_shared<MessageBoxPresenter>();
+    *previous = SetMessageBoxPresenter([previous](const MessageBoxRequest& request, std::function<void()> dismissed) {
+        // Put back for every later box; `self` keeps this presenter alive while it runs.
+        const MessageBoxPresenter self = SetMessageBoxPresenter(std::move(*previous));
+        qt::ExecMessageBox(request, dismissed);
+    });
     auto* timer = new QTimer(QApplication::instance());
     QObject::connect(timer, &QTimer::timeout, timer, [timer, whileShown = std::move(whileShown)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -36,9 +36,6 @@ QFont ToQFont(const TFont& font) {
     // A character height in pixels at 96 dpi is Qt's pixel size in device-independent pixels.
     result.setPixelSize(font.Height);
     result.setBold((font.Style & fsBold) != 0);
-    result.setItalic((font.Style & fsItalic) != 0);
-    result.setUnderline((font.Style & fsUnderline) != 0);
-    result.setStrikeOut((font.Style & fsStrikeOut) != 0);
     return result;
 }
 
@@ -86,11 +83,6 @@ QIcon ResourceIcon(std::u16string_view resourceName) {
     if (icon.isNull() && QFile::exists(path)) icon = QIcon(path);  // some other format: let Qt find out which
     cache->insert(path, icon);
     return icon;
-}
-
-QWidget* QtControlPeer::KeyTarget() const {
-    QWidget* widget = Widget();
-    return widget->focusProxy() != nullptr ? widget->focusProxy() : widget;
 }
 
 QWidget* WidgetOf(const backend::ControlPeer& control) {

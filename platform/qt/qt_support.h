@@ -7,10 +7,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/forms/backend.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/graphics.h"
 
 namespace platform::qt {
@@ -45,16 +47,6 @@ class QtControlPeer {
 public:
     virtual ~QtControlPeer() = default;
     virtual QWidget* Widget() const = 0;
-
-    // What the test driver reads of a control, asked of its peer so that the driver knows no control's type.
-    // The widget that takes the keys: the one the control hands its focus to, or itself.
-    virtual QWidget* KeyTarget() const;
-    // The widget whose font the text is drawn in (an editable list draws in its field).
-    virtual QWidget* TextWidget() const { return Widget(); }
-    // Of a list: the item it highlights (-1 for none), and the rows its open list shows at once (the list
-    // is opened and closed again). A control without a list has neither.
-    virtual int HighlightedItem() const { return -1; }
-    virtual std::int32_t OpenListRows() { return 0; }
 };
 
 QWidget* WidgetOf(const backend::FormPeer& form);
@@ -89,8 +81,7 @@ protected:
 // Puts the font and its colour on a widget; `textRole` is where the widget takes its text colour from.
 void ApplyFont(QWidget& widget, const TFont& font, QPalette::ColorRole textRole);
 
-// Set by the test driver, which answers the next message box: that box is shown even on the offscreen
-// platform. The box clears it.
-bool& MessageBoxAnswered();
+// The toolkit's box, shown whatever the platform, and `dismissed` called once the user has answered it.
+void ExecMessageBox(const MessageBoxRequest& request, const std::function<void()>& dismissed);
 
 }  // namespace platform::qt

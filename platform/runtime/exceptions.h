@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Base of every failure the program reports to the user; the message is shown as it stands.
+// Base of every failure the program reports to the user; the error report shows the message as
+// ErrorReportText (forms/rules/error_text.h) makes it, with a full stop where it ends without one.
 class Exception : public std::exception {
 public:
     explicit Exception(std::u16string message);

@@ -56,8 +56,8 @@ public:
     WebLabelPeer(TLabel& label, const backend::FormPeer& parent) : ControlPeerOf(parent, "Label"), label_(label) {}
 
     void SetCaption(std::u16string_view caption) override { element_.call<void>("setCaption", std::u16string(caption)); }
-    void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
-        element_.call<void>("setTextFormat", static_cast<int>(alignment), static_cast<int>(layout), wordWrap);
+    void SetTextFormat(TAlignment alignment, bool wordWrap) override {
+        element_.call<void>("setTextFormat", static_cast<int>(alignment), wordWrap);
     }
     TPoint TextExtent() const override {
         const emscripten::val extent = element_.call<emscripten::val>("textExtent");

@@ -53,7 +53,6 @@ std::string CssColor(TColor color) {
 // A character height in pixels at 96 dpi is a CSS font size in pixels.
 std::string CssFont(const TFont& font) {
     std::string css;
-    if ((font.Style & fsItalic) != 0) css += "italic ";
     if ((font.Style & fsBold) != 0) css += "bold ";
     css += std::to_string(font.Height) + "px \"";
     for (const char16_t c : font.Name) {

@@ -228,7 +228,7 @@ public:
         if (label == nullptr) return ProxyAccessible::get_accRole(child, role);
         if (role == nullptr) return E_POINTER;
         role->vt = VT_I4;
-        role->lVal = label->Role().Id;
+        role->lVal = label->Role();
         return S_OK;
     }
     STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {

@@ -17,13 +17,12 @@ class Win32ComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer> {
 public:
     Win32ComboBoxPeer(TComboBox& comboBox, FormWindow& form)
         : ControlPeerOf(form, WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
-                        {ROLE_SYSTEM_COMBOBOX, "ComboBox"}),
+                        ROLE_SYSTEM_COMBOBOX),
           comboBox_(comboBox) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof info;
         GetComboBoxInfo(hwnd_, &info);
         edit_ = info.hwndItem;
-        list_ = info.hwndList;
         Subclass(edit_, &Win32ComboBoxPeer::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
         Subclass(hwnd_, &Win32ComboBoxPeer::ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -126,20 +125,6 @@ public:
         SelectObject(dc, previous);
         ReleaseDC(hwnd_, dc);
         return metrics.tmHeight;
-    }
-
-    HWND KeyTarget() const override { return edit_; }
-    int HighlightedItem() const override { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
-
-    std::int32_t OpenListRows() override {
-        SendMessageW(hwnd_, CB_SHOWDROPDOWN, TRUE, 0);
-        ProcessPending();
-        RECT client{};
-        GetClientRect(list_, &client);
-        const auto item = static_cast<LONG>(SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
-        SendMessageW(hwnd_, CB_SHOWDROPDOWN, FALSE, 0);
-        ProcessPending();
-        return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
     }
 
     // The notifications come while the combo box is still at work on the message that caused them;
@@ -331,7 +316,6 @@ private:
 
     TComboBox& comboBox_;
     HWND edit_ = nullptr;
-    HWND list_ = nullptr;
     bool boundsGiven_ = false;
     RECT placed_{};
     int fitted_ = 0;  // the closed box's height the field was last fitted to, in pixels

@@ -26,15 +26,14 @@ public:
         font_ = Font(description_, form_.Dpi());
         GraphicPeerOf::DpiChanged();
     }
-    // The font it is painted in, for the WM_CTLCOLOR* of no window and for the test driver.
+    // The font it is painted in. No window holds it: the test driver reads it here.
     const Font* ControlFont() const override { return &font_; }
     void SetCaption(std::u16string_view caption) override {
         caption_ = caption;
         Changed();
     }
-    void SetTextFormat(TAlignment alignment, TTextLayout layout, bool wordWrap) override {
+    void SetTextFormat(TAlignment alignment, bool wordWrap) override {
         alignment_ = alignment;
-        layout_ = layout;
         wordWrap_ = wordWrap;
         Changed();
     }
@@ -56,20 +55,9 @@ public:
         const HGDIOBJ previous = SelectObject(dc, font_.Handle());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, font_.Color());
-        UINT flags = DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
-        switch (alignment_) {
-            case TAlignment::taLeftJustify: flags |= DT_LEFT; break;
-            case TAlignment::taCenter: flags |= DT_CENTER; break;
-            case TAlignment::taRightJustify: flags |= DT_RIGHT; break;
-        }
+        const UINT flags = DT_NOPREFIX | DT_TOP | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE) |
+                           (alignment_ == TAlignment::taCenter ? DT_CENTER : DT_LEFT);
         RECT rect = ToRECT(bounds_);
-        if (layout_ != TTextLayout::tlTop) {
-            // DrawText centres vertically only single lines: the wrapped text is measured and placed.
-            RECT measured = rect;
-            DrawTextW(dc, Wide(caption_), static_cast<int>(caption_.size()), &measured, flags | DT_CALCRECT);
-            const LONG spare = (rect.bottom - rect.top) - (measured.bottom - measured.top);
-            rect.top += layout_ == TTextLayout::tlCenter ? spare / 2 : spare;
-        }
         DrawTextW(dc, Wide(caption_), static_cast<int>(caption_.size()), &rect, flags);
         SelectObject(dc, previous);
     }
@@ -82,10 +70,7 @@ public:
     std::u16string AccessibleName() const override { return accessibleName_.empty() ? caption_ : accessibleName_; }
     void SetActsAsButton(bool actsAsButton) override { actsAsButton_ = actsAsButton; }
     bool Pressable() const override { return actsAsButton_; }
-    AccessibleRole Role() const override {
-        return Pressable() ? AccessibleRole{ROLE_SYSTEM_PUSHBUTTON, "Button"}
-                           : AccessibleRole{ROLE_SYSTEM_STATICTEXT, "StaticText"};
-    }
+    LONG Role() const override { return Pressable() ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT; }
 
 private:
     TLabel& label_;
@@ -94,7 +79,6 @@ private:
     TFont description_;
     Font font_;
     TAlignment alignment_ = TAlignment::taLeftJustify;
-    TTextLayout layout_ = TTextLayout::tlTop;
     bool wordWrap_ = false;
     bool actsAsButton_ = false;
 };
@@ -103,7 +87,7 @@ private:
 class Win32ButtonPeer final : public ControlPeerOf<backend::ButtonPeer> {
 public:
     Win32ButtonPeer(TButton& button, FormWindow& form)
-        : ControlPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, {ROLE_SYSTEM_PUSHBUTTON, "Button"}), button_(button) {
+        : ControlPeerOf(form, WC_BUTTONW, BS_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON), button_(button) {
         Subclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     ~Win32ButtonPeer() override { Unsubclass(hwnd_, &Win32ButtonPeer::ButtonProc, 1); }

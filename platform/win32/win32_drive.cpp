@@ -20,12 +20,23 @@ namespace {
 
 HWND FormWindow(TForm& form) { return win32::WindowOf(form.Peer()); }
 
-win32::Win32ControlPeer& PeerOf(TControl& control) { return dynamic_cast<win32::Win32ControlPeer&>(control.Peer()); }
+// The control's window when it is one of the system's combo boxes; null otherwise.
+HWND ComboBoxOf(TControl& control) {
+    const HWND window = win32::WindowOf(control.Peer());
+    wchar_t name[16] = {};
+    if (window == nullptr || GetClassNameW(window, name, 16) == 0 || _wcsicmp(name, WC_COMBOBOXW) != 0) return nullptr;
+    return window;
+}
 
-// Keys go to the window that takes them inside the control (an editable list's edit field); for a control
-// the form paints, to the form.
+// Keys go to the window that takes them inside the control (a combo box's edit field), or to the control's
+// window; for a control the form paints, to the form.
 HWND KeyTarget(TControl& control) {
-    const HWND window = PeerOf(control).KeyTarget();
+    if (const HWND comboBox = ComboBoxOf(control)) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(comboBox, &info) != FALSE && info.hwndItem != nullptr) return info.hwndItem;
+    }
+    const HWND window = win32::WindowOf(control.Peer());
     return window != nullptr ? window : FormWindow(control.Parent());
 }
 
@@ -151,7 +162,10 @@ bool HasFocus(TControl& control) {
     return window != nullptr && focus != nullptr && (focus == window || IsChild(window, focus) != FALSE);
 }
 
-int HighlightedItem(TControl& comboBox) { return PeerOf(comboBox).HighlightedItem(); }
+int HighlightedItem(TControl& comboBox) {
+    const HWND window = ComboBoxOf(comboBox);
+    return window != nullptr ? static_cast<int>(SendMessageW(window, CB_GETCURSEL, 0, 0)) : -1;
+}
 
 TRect ShownBounds(TControl& control) {
     const HWND window = win32::WindowOf(control.Peer());
@@ -209,7 +223,21 @@ std::u16string ShownFontFamily(TControl& control) {
     });
 }
 
-std::int32_t OpenListRows(TControl& control) { return PeerOf(control).OpenListRows(); }
+// The open list's client height in whole items.
+std::int32_t OpenListRows(TControl& control) {
+    const HWND window = ComboBoxOf(control);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (window == nullptr || GetComboBoxInfo(window, &info) == FALSE) return 0;
+    SendMessageW(window, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT client{};
+    GetClientRect(info.hwndList, &client);
+    const auto item = static_cast<LONG>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageW(window, CB_SHOWDROPDOWN, FALSE, 0);
+    ProcessEvents();
+    return item > 0 ? static_cast<std::int32_t>((client.bottom - client.top) / item) : 0;
+}
 
 TPoint ShownClientSize(TForm& form) {
     RECT client{};
@@ -375,6 +403,22 @@ Accessible AccessibleOf(TControl& control) {
     return result;
 }
 
+// Qt's names for the MSAA roles (Qt's roles are MSAA's numbers), so that the tests of every backend read
+// alike; any other role by its number.
+std::string RoleName(LONG role) {
+    static const std::pair<LONG, const char*> names[] = {
+        {ROLE_SYSTEM_WINDOW, "Window"},         {ROLE_SYSTEM_CLIENT, "Client"},
+        {ROLE_SYSTEM_GRAPHIC, "Graphic"},       {ROLE_SYSTEM_STATICTEXT, "StaticText"},
+        {ROLE_SYSTEM_TEXT, "EditableText"},     {ROLE_SYSTEM_PUSHBUTTON, "Button"},
+        {ROLE_SYSTEM_CHECKBUTTON, "CheckBox"},  {ROLE_SYSTEM_RADIOBUTTON, "RadioButton"},
+        {ROLE_SYSTEM_COMBOBOX, "ComboBox"},     {ROLE_SYSTEM_LIST, "List"},
+    };
+    for (const auto& [id, name] : names) {
+        if (id == role) return name;
+    }
+    return "MSAA role " + std::to_string(role);
+}
+
 VARIANT Child(LONG id) {
     VARIANT child;
     VariantInit(&child);
@@ -404,9 +448,7 @@ std::string AccessibleRole(TControl& control) {
     VariantInit(&role);
     std::string result;
     if (SUCCEEDED(accessible.object->get_accRole(Child(accessible.child), &role)) && role.vt == VT_I4) {
-        // The peer names the role it presents; any other role the system reports is given by its number.
-        const win32::AccessibleRole presented = PeerOf(control).Role();
-        result = role.lVal == presented.Id ? presented.Name : "MSAA role " + std::to_string(role.lVal);
+        result = RoleName(role.lVal);
     }
     VariantClear(&role);
     return result;

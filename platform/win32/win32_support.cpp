@@ -227,9 +227,6 @@ Font::Font(const TFont& font, UINT dpi) : color_(ToColorRef(font.Color)) {
     // A negative height asks for the character height, not the cell height.
     logFont.lfHeight = -Scale(font.Height, dpi);
     logFont.lfWeight = (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = (font.Style & fsItalic) != 0 ? TRUE : FALSE;
-    logFont.lfUnderline = (font.Style & fsUnderline) != 0 ? TRUE : FALSE;
-    logFont.lfStrikeOut = (font.Style & fsStrikeOut) != 0 ? TRUE : FALSE;
     logFont.lfCharSet = DEFAULT_CHARSET;
     logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
     logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;

@@ -72,26 +72,14 @@ private:
     COLORREF color_ = 0;
 };
 
-// The MSAA role a control presents to assistive technology, and the name the test driver gives it (Qt's
-// name for the same role, so that the tests of every backend read alike).
-struct AccessibleRole {
-    LONG Id = 0;
-    const char* Name = "";
-};
-
 // Every control peer of this backend is either a child window or something the form paints itself.
 class Win32ControlPeer {
 public:
     virtual ~Win32ControlPeer() = default;
     // The child window; none for controls the form paints.
     virtual HWND Window() const { return nullptr; }
-    virtual AccessibleRole Role() const { return {}; }
-    // What the test driver needs of a control, asked of its peer so that the driver knows no control's type:
-    // the window that takes the keys (an editable list's field); of a list, the item it highlights (-1 for
-    // none) and the rows its open list shows at once (the list is opened and closed again).
-    virtual HWND KeyTarget() const { return Window(); }
-    virtual int HighlightedItem() const { return -1; }
-    virtual std::int32_t OpenListRows() { return 0; }
+    // The MSAA role it presents to assistive technology (ROLE_SYSTEM_PUSHBUTTON, ...); 0 for none.
+    virtual LONG Role() const { return 0; }
     // A WM_COMMAND notification from the child window.
     virtual void Command(WORD /*code*/) {}
     // The text colour for WM_CTLCOLOR*; none: the system's.
@@ -198,7 +186,7 @@ class ControlPeerOf : public Base, public Win32ControlPeer, protected backend::P
 public:
     // `role`: the window's MSAA role (ROLE_SYSTEM_PUSHBUTTON, ...); `extendedStyle`: its WS_EX_* styles, such
     // as the sunken WS_EX_CLIENTEDGE of an edit field.
-    ControlPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, AccessibleRole role,
+    ControlPeerOf(FormWindow& form, const wchar_t* windowClass, DWORD style, LONG role,
                   DWORD extendedStyle = 0)
         : form_(form), role_(role) {
         hwnd_ = CreateWindowOrThrow(extendedStyle, windowClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0,
@@ -215,7 +203,7 @@ public:
     }
 
     HWND Window() const override { return hwnd_; }
-    AccessibleRole Role() const override { return role_; }
+    LONG Role() const override { return role_; }
     const Font* ControlFont() const override { return &font_; }
 
     void SetBounds(const TRect& bounds) override {
@@ -236,7 +224,7 @@ public:
         SetBounds(bounds_);
     }
     void SetAccessibleName(std::u16string_view name) override {
-        if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, role_.Id);
+        if (annotation_ == nullptr) annotation_ = std::make_unique<AccessibleAnnotation>(hwnd_, role_);
         annotation_->SetName(name);
     }
 
@@ -249,7 +237,7 @@ protected:
     Font font_;
 
 private:
-    AccessibleRole role_;
+    LONG role_;
     std::unique_ptr<AccessibleAnnotation> annotation_;
 };
 

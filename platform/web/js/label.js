@@ -9,10 +9,9 @@ class WebLabel extends WebControl {
 
   setCaption(text) { this.text.textContent = text; }
 
-  setTextFormat(alignment, layout, wordWrap) {
+  setTextFormat(alignment, wordWrap) {
     const s = this.element.style;
-    s.textAlign = ['left', 'center', 'right'][alignment];
-    s.justifyContent = ['flex-start', 'center', 'flex-end'][layout];
+    s.textAlign = ['left', 'center'][alignment];
     s.whiteSpace = wordWrap ? 'pre-wrap' : 'pre';
     // Text that wraps is a message (the result): it can be selected and copied, as a page's text can, and
     // describes its window, so that a screen reader reads it when the window itself takes the focus.

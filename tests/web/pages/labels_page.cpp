@@ -15,7 +15,6 @@ const FormDescription kForm{
     .ClientHeight = 200,
     .Font = {.Name = u"Tahoma", .Height = 21, .Color = clWindowText},
     .BorderStyle = TBorderStyle::bsSingle,
-    .Position = TPosition::poDesktopCenter,
 };
 
 class TLabelsForm : public TForm {

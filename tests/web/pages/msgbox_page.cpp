@@ -19,7 +19,6 @@ const FormDescription kForm{
     .ClientHeight = 150,
     .Font = {.Name = u"Tahoma", .Height = 21, .Color = clWindowText},
     .BorderStyle = TBorderStyle::bsSingle,
-    .Position = TPosition::poDesktopCenter,
 };
 
 class TBoxForm : public TForm {

@@ -16,7 +16,6 @@ const FormDescription kForm{
     .ClientHeight = 200,
     .Font = {.Name = u"Tahoma", .Height = 11, .Color = clWindowText},
     .BorderStyle = TBorderStyle::bsSingle,
-    .Position = TPosition::poDesktopCenter,
 };
 
 class TSmallFontsForm : public TForm {
