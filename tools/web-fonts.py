@@ -29,10 +29,16 @@ HTML_COMMENT = re.compile(r"<!--.*?-->", re.S)
 TYPED = "".join(chr(c) for c in range(0x20, 0x7F)) + "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
 
 
+# \u takes four hex digits, as in C++ and JavaScript ("\u00b0C" is a degree and a C), \U eight (C++),
+# \u{...} up to six (JavaScript).
+ESCAPE = re.compile(r"\\u\{([0-9a-fA-F]{1,6})\}|\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})|\\x([0-9a-fA-F]{2})|\\(.)")
+
+
 def unescape(text):
-    return re.sub(r"\\u\{?([0-9a-fA-F]{4,6})\}?|\\x([0-9a-fA-F]{2})|\\(.)",
-                  lambda m: chr(int(m.group(1) or m.group(2), 16)) if (m.group(1) or m.group(2))
-                  else {"n": "\n", "t": "\t"}.get(m.group(3), m.group(3)), text)
+    def character(m):
+        code = next((g for g in m.groups()[:4] if g), None)
+        return chr(int(code, 16)) if code else {"n": "\n", "t": "\t"}.get(m.group(5), m.group(5))
+    return ESCAPE.sub(character, text)
 
 
 def literals(text, pattern, comment):

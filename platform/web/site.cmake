@@ -2,7 +2,7 @@
 #
 #   platform_web_site(target
 #       TITLE "..."  DESCRIPTION "..."  EXPORT_NAME createProgram
-#       ICONS icon-192.png icon-512.png ...
+#       [ICONS icon-192.png icon-512.png ...]  [LANG ru]
 #       TEXT_SOURCES folder...
 #       FONT family weight font-file licence-file licence-name   (once for each font the windows name)
 #   )
@@ -14,7 +14,8 @@
 # of the first show are put into the page (scripts/web-snapshot), which needs the tests' puppeteer-core:
 # PLATFORM_WEB_NODE_MODULES names its node_modules. TEXT_SOURCES are the program's folders whose texts the
 # windows show; the layer adds its own. The layer's own font, Tahoma, comes first: its face is in forms.css.
-# Each site is listed, in the order made, in <project binary dir>/web/sites.txt ("target<TAB>folder").
+# Each site is listed, in the order made, in <project binary dir>/web/sites.txt ("target<TAB>folder<TAB>the
+# program's source folder", whose tests/*.test.js scripts/test-web runs against it).
 
 set(WINE_FONT_DIR "/usr/share/wine/fonts" CACHE PATH "Where Debian's fonts-wine puts Tahoma")
 set(PLATFORM_WEB_NODE_MODULES "" CACHE PATH "node_modules with puppeteer-core, for the page's snapshot")
@@ -44,7 +45,7 @@ endfunction()
 
 function(platform_web_site target)
     cmake_parse_arguments(ARG "" "TITLE;DESCRIPTION;EXPORT_NAME;LANG" "ICONS;TEXT_SOURCES;FONT" ${ARGN})
-    foreach(required TITLE DESCRIPTION EXPORT_NAME ICONS TEXT_SOURCES)
+    foreach(required TITLE DESCRIPTION EXPORT_NAME TEXT_SOURCES)
         if(NOT ARG_${required})
             message(FATAL_ERROR "platform_web_site(${target}): ${required} is missing")
         endif()
@@ -108,7 +109,7 @@ function(platform_web_site target)
     # The icons, under their own names, each with its size from its PNG header.
     set(PAGE_ICONS "")
     set(icon_outputs)
-    set(icon_commands)
+    set(icon_copies)
     foreach(icon IN LISTS ARG_ICONS)
         get_filename_component(icon "${icon}" ABSOLUTE)
         get_filename_component(name "${icon}" NAME)
@@ -127,6 +128,8 @@ function(platform_web_site target)
             COMMAND ${PLATFORM_ZOPFLIPNG} -y ${icon} ${parts}/icons/${name} > /dev/null
             DEPENDS ${icon} VERBATIM)
         list(APPEND icon_outputs ${parts}/icons/${name})
+        set(icon_copies COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
+            COMMAND ${CMAKE_COMMAND} -E copy ${icon_outputs} ${site}/icons/)
     endforeach()
 
     platform_web_escape(PAGE_TITLE html "${ARG_TITLE}")
@@ -178,11 +181,11 @@ function(platform_web_site target)
     set(stamp ${work}/site.stamp)
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/fonts ${site}/icons
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/fonts
         COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${site}/${module}.js
         COMMAND ${CMAKE_COMMAND} -E copy ${parts}/${module}.wasm ${parts}/start.js ${page}/index.html ${page}/forms.css
             ${page}/manifest.webmanifest ${site}/
-        COMMAND ${CMAKE_COMMAND} -E copy ${icon_outputs} ${site}/icons/
+        ${icon_copies}
         COMMAND ${CMAKE_COMMAND} -E copy ${font_outputs} ${site}/fonts/
         ${licence_copies}
         COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${PLATFORM_WEB_NODE_MODULES}
@@ -196,5 +199,5 @@ function(platform_web_site target)
         COMMENT "Making ${target}'s site" VERBATIM)
     add_custom_target(${target}_site DEPENDS ${stamp})
     add_dependencies(web_sites ${target}_site)
-    file(APPEND ${PROJECT_BINARY_DIR}/web/sites.txt "${target}\t${site}\n")
+    file(APPEND ${PROJECT_BINARY_DIR}/web/sites.txt "${target}\t${site}\t${CMAKE_CURRENT_SOURCE_DIR}\n")
 endfunction()

@@ -1,9 +1,11 @@
 #!/bin/sh
-# The application manifest: well-formed, asks for common controls 6 and never for elevation, declares
-# per-monitor DPI awareness (the Windows 10 form and the older one) and Windows 7 to 11 as supported.
-# usage: check_manifest.sh <magicnumber.manifest>
+# The application manifest: well-formed, names the program's own assembly, asks for common controls 6 and
+# never for elevation, declares per-monitor DPI awareness (the Windows 10 form and the older one) and
+# Windows 7 to 11 as supported.
+# usage: check_manifest.sh <magicnumber.manifest> <assembly name>
 set -eu
 manifest=$1
+name=$2
 xmllint --noout "$manifest"
 
 status=0
@@ -22,7 +24,8 @@ trust="(namespace-uri()='urn:schemas-microsoft-com:asm.v2' or namespace-uri()='u
 root="/*[local-name()='assembly' and $v1 and @manifestVersion='1.0']"
 
 expect "root assembly element" "count($root)"
-expect "own assembly identity" "count($root/*[local-name()='assemblyIdentity' and $v1 and @name and @version and @type='win32'])"
+expect "own assembly identity" "count($root/*[local-name()='assemblyIdentity' and $v1 and @name='$name'
+    and @version and @type='win32'])"
 expect "common controls 6 dependency" "count($root/*[local-name()='dependency' and $v1]/*[local-name()='dependentAssembly' and $v1]/*[local-name()='assemblyIdentity' and $v1
     and @type='win32' and @name='Microsoft.Windows.Common-Controls' and @version='6.0.0.0'
     and @publicKeyToken='6595b64144ccf1df' and @language='*' and @processorArchitecture='*'])"

@@ -15,18 +15,28 @@ class WebControl {
     s.top = `${top}px`;
     s.width = `${width}px`;
     s.height = `${height}px`;
-    this.placeInColumn(this.element, left, top, width, height);
+    this.bounds = {left, top, width, height};
+    this.columnOrder = this.placeInColumn(this.element, left, top, width, height);
+    this.form.arrangeColumn();
   }
 
   // The control's place in the narrow layout's column: the order in which the window's layout reads,
-  // row by row and left to right by the control's centre, and the side of the window it stands on.
+  // row by row and left to right by the control's centre, and the side of the window it stands on. The
+  // order is even: a caption takes the odd one before its field's (WebForm.arrangeColumn).
   placeInColumn(element, left, top, width, height) {
     const clamp = v => Math.max(0, Math.min(32767, Math.floor(v)));
     const x = clamp(left + width / 2);
     const third = this.form.normalWidth() / 3;
-    element.style.setProperty('--wf-order', String(clamp(top + height / 2) * 65536 + x));
+    const order = clamp(top + height / 2) * 65536 + x * 2;
+    element.style.setProperty('--wf-order', String(order));
     element.style.setProperty('--wf-align', x < third ? 'flex-start' : x > 2 * third ? 'flex-end' : 'center');
+    return order;
   }
+
+  // Whether the control is text that may caption the control beside or below it (a label), and whether it
+  // is one a caption may stand for.
+  isCaption() { return false; }
+  takesCaption() { return true; }
 
   setVisible(visible) { this.element.hidden = !visible; }
 
@@ -41,5 +51,8 @@ class WebControl {
 
   // The focus came by Tab or Shift+Tab: what that does is the control's rule (a field highlights its text).
 
-  destroy() { this.element.remove(); }
+  destroy() {
+    this.element.remove();
+    this.form.removeControl(this);
+  }
 }

@@ -257,8 +257,9 @@ Module.startForms = root => {
   return Module.forms;
 };
 
-// The module's own file name, for the application's title; a query or a fragment is no part of it.
-Module.scriptUrl = (typeof _scriptDir === 'string' && _scriptDir ? _scriptDir : 'magicnumber.js').replace(/[?#].*$/, '');
+// The module's own file name, for the application's title; a query or a fragment is no part of it. A
+// module not loaded by a script element has none.
+Module.scriptUrl = (typeof _scriptDir === 'string' ? _scriptDir : '').replace(/[?#].*$/, '');
 
 // The page may hold the program's main until the fonts are loaded, while the module itself loads:
 // labels take the size of their text, measured in the fonts the windows name. A font that failed holds

@@ -28,7 +28,13 @@ class WebLabel extends WebControl {
   setActsAsButton(yes) {
     if (yes) this.element.setAttribute('role', 'button');
     else this.element.removeAttribute('role');
+    this.actsAsButton = yes;
+    this.form.arrangeColumn();
   }
+
+  // Text may caption a control; a label that acts as a button is a control of its own.
+  isCaption() { return !this.actsAsButton; }
+  takesCaption() { return false; }
 
   textExtent() {
     return this.form.forms.measure(this.element.style.font, this.text.textContent);

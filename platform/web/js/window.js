@@ -2,6 +2,24 @@
 
 // The text of a message: a label that wraps its words and does not act on a click (label.js).
 const SELECTABLE_TEXT = '.wf-message:not([role]) > .wf-label-text';
+// The control a caption stands for: the one directly beside it on its right, or else the one directly
+// below it, no further from it than a line of the caption is high. A caption over several controls heads
+// them all and stands for none; so does one on any control it overlaps (a picture behind the window).
+function captionedField(caption, controls) {
+  const c = caption.bounds;
+  const apart = (a, b) => a.left + a.width <= b.left || b.left + b.width <= a.left ||
+    a.top + a.height <= b.top || b.top + b.height <= a.top;
+  const across = (a, b) => a.left < b.left + b.width && b.left < a.left + a.width;
+  const level = (a, b) => a.top < b.top + b.height && b.top < a.top + a.height;
+  const fields = controls.filter(f => f !== caption && f.takesCaption() && apart(c, f.bounds));
+  const beside = fields.filter(f => level(c, f.bounds) && f.bounds.left >= c.left + c.width &&
+    f.bounds.left - (c.left + c.width) <= c.height);
+  if (beside.length) return beside.length === 1 ? beside[0] : null;
+  const below = fields.filter(f => across(c, f.bounds) && f.bounds.top >= c.top + c.height &&
+    f.bounds.top - (c.top + c.height) <= c.height);
+  return below.length === 1 ? below[0] : null;
+}
+
 class WebForm {
   constructor(forms, target, owner) {
     this.forms = forms;
@@ -10,6 +28,7 @@ class WebForm {
     this.visible = false;
     this.z = 0;
     this.tabOrder = [];
+    this.controls = [];
     this.lastFocus = null;
     this.sizeable = true;
     this.maximised = null;
@@ -293,6 +312,24 @@ class WebForm {
   createControl(kind, target) {
     const elementClass = controlKinds.get(kind);
     if (!elementClass) throw new Error(`no control of kind ${kind}`);
-    return new elementClass(this, target);
+    const control = new elementClass(this, target);
+    this.controls.push(control);
+    return control;
+  }
+
+  removeControl(control) {
+    this.controls = this.controls.filter(c => c !== control);
+    this.arrangeColumn();
+  }
+
+  // The narrow layout's column reads as the window does (WebControl.placeInColumn), but a caption stays
+  // with its field: it comes right before the control it stands for (captionedField).
+  arrangeColumn() {
+    const placed = this.controls.filter(c => c.bounds);
+    for (const control of placed) {
+      if (!control.isCaption()) continue;
+      const field = captionedField(control, placed);
+      control.element.style.setProperty('--wf-order', String(field ? field.columnOrder - 1 : control.columnOrder));
+    }
   }
 }

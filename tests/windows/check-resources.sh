@@ -1,18 +1,14 @@
 #!/bin/sh
-# The resource script compiles, and the result holds the MAINICON group (32 x 32 and 16 x 16, 16 colours),
-# the manifest as RT_MANIFEST 1, and the version block with the project's version and the Russian name.
-# usage: check_resources.sh <magicnumber.rc> <work-folder> <folder of magicnumber_version.h> <version X.Y.Z>
+# The executable's resources: the MAINICON group (32 x 32 and 16 x 16, 16 colours), the manifest as
+# RT_MANIFEST 1, and the version block with the project's version and the Russian name.
+# usage: check-resources.sh <magicnumber.exe> <work-folder> <version X.Y.Z>
 set -eu
-rc=$1
+exe=$1
 work=$2
-version_dir=$3
-version=$4
+version=$3
 mkdir -p "$work"
-windres=x86_64-w64-mingw32-windres
-
-"$windres" -I "$(dirname "$rc")" -I "$version_dir" "$rc" -O coff -o "$work/magicnumber.res.o"
-x86_64-w64-mingw32-objdump -h "$work/magicnumber.res.o" | grep -q '\.rsrc' || { echo "FAIL: no .rsrc section"; exit 1; }
-"$windres" -i "$work/magicnumber.res.o" -O rc -o "$work/decompiled.rc"
+x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || { echo "FAIL: no .rsrc section"; exit 1; }
+x86_64-w64-mingw32-windres -J coff -i "$exe" -O rc -o "$work/decompiled.rc"
 
 status=0
 # expect <what> <fixed text the decompiled script must contain>
@@ -29,6 +25,7 @@ expect "16 x 16, 16 colours, 4 bits" '"\020\020\020\000", 1, 4,'
 expect "manifest resource 1" '1 24 /* RT_MANIFEST */'
 expect "manifest text" 'name=""Microsoft.Windows.Common-Controls""'
 expect "manifest execution level" 'level=""asInvoker""'
+expect "the program's own assembly" "name=\"\"MagicNumber\"\" version=\"\"$version.0\"\""
 numbers="$(echo "$version" | sed 's/\./, /g'), 0"
 expect "file version $version" "FILEVERSION $numbers"
 expect "product version $version" "PRODUCTVERSION $numbers"
