@@ -10,7 +10,8 @@ buttons, the message box, the page's own messages) may show any text: it gets ev
 C++ sources and the scripts in those folders (tests excluded), their pages' texts,
 and the characters a user types into the fields, which show them: printable ASCII and the Russian
 alphabet. A family only the windows' descriptions name gets the texts of those descriptions. A character
-outside the cut falls back to a system font, as any missing glyph does.
+outside the cut falls back to a system font, as any missing glyph does. The line the page's styles set for a
+family (ascent-override and its kin) is written into its file, for an engine that ignores those.
 """
 
 import argparse
@@ -95,6 +96,29 @@ def shown_characters(styles, folders, family):
     return "".join(sorted(c for c in chars if c.isprintable() or c == "\u00a0"))
 
 
+def line_overrides(styles, family):
+    """The ascent, descent and line gap (fractions of the em) the page's styles set for `family`, if any."""
+    styles = CPP_COMMENT.sub("", styles.read_text(encoding="utf-8"))
+    for block in re.findall(r"@font-face\s*\{([^}]*)\}", styles):
+        if not re.search(r'font-family:\s*"' + re.escape(family) + '"', block):
+            continue
+        values = dict(re.findall(r"(ascent|descent|line-gap)-override:\s*([\d.]+)%", block))
+        if values:
+            return tuple(float(values.get(name, 0)) / 100 for name in ("ascent", "descent", "line-gap"))
+    return None
+
+
+def set_line(face, ascent, descent, gap):
+    """Writes the line into every set of vertical metrics an engine may take (hhea, the typographic and the
+    Windows ones): an engine that ignores the styles' overrides lays out the same line."""
+    units = face["head"].unitsPerEm
+    up, down, gap = round(ascent * units), round(descent * units), round(gap * units)
+    hhea, os2 = face["hhea"], face["OS/2"]
+    hhea.ascent, hhea.descent, hhea.lineGap = up, -down, gap
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = up, -down, gap
+    os2.usWinAscent, os2.usWinDescent = up, down
+
+
 def main():
     parser = argparse.ArgumentParser(description="Cuts the web build's fonts to the characters shown.")
     parser.add_argument("out", type=pathlib.Path)
@@ -119,6 +143,9 @@ def main():
         subsetter = subset.Subsetter(options)
         subsetter.populate(text=text)
         subsetter.subset(face)
+        line = line_overrides(args.styles, family)
+        if line:
+            set_line(face, *line)
         subset.save_font(face, target, options)
         print(target)
 

@@ -6,13 +6,15 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const {describe} = require('node:test');
 const {siteForTests, openProgram, MONTH, YEAR, BUTTON, ERROR_BOX, RESULT_X} = require('./program');
-const {test} = require('./session');
+const {WEBKIT_PHONE, test} = require('./session');
 
 const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const SCREENS = [
   {name: 'desktop', viewport: {width: 1024, height: 700}},
-  {name: 'phone 390x844', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
-  {name: 'phone 320x568', viewport: {width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
+  {name: 'phone 390x844', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+    skipIn: WEBKIT_PHONE},
+  {name: 'phone 320x568', viewport: {width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+    skipIn: WEBKIT_PHONE},
 ];
 
 const site = siteForTests();
@@ -26,8 +28,8 @@ async function violations(page) {
 }
 
 describe('axe-core', () => {
-  for (const {name, viewport} of SCREENS) {
-    test(`${name}: no violation at the start, with a list open, in the error box and with the result`, async () => {
+  for (const {name, viewport, skipIn} of SCREENS) {
+    test(`${name}: no violation at the start, with a list open, in the error box and with the result`, {skipIn}, async () => {
       const page = await openProgram(site.browser, site.url, viewport);
       const found = {};
       found.start = await violations(page);

@@ -4,7 +4,10 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {describe, test} = require('node:test');
+const {describe} = require('node:test');
+const {CDP, chromiumOnly, skipIn, test} = require('./session');
+
+skipIn(chromiumOnly(`forced colours, which only ${CDP} emulates`));
 const {decodePng} = require('./png');
 const {RESULT, MAIN, siteForTests, openProgram, frameOf, DAY, MONTH, YEAR, BUTTON} = require('./program');
 

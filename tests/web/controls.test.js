@@ -16,14 +16,15 @@ after(async () => {
   await session?.close();
 });
 
-// The label's box and the width and height of its text as the browser lays it out.
+// The label's box, the width of its text and the height of its line as the browser lays them out (the
+// glyphs' own box may be a fraction higher or lower than the line, as the engine rounds the font's metrics).
 function labelAndText(page) {
   return page.$eval('.wf-label', label => {
     const range = document.createRange();
     range.selectNodeContents(label.querySelector('.wf-label-text'));
     const text = range.getBoundingClientRect();
     return {caption: label.textContent, width: label.offsetWidth, height: label.offsetHeight,
-      textWidth: text.width, textHeight: text.height};
+      textWidth: text.width, textHeight: label.querySelector('.wf-label-text').getBoundingClientRect().height};
   });
 }
 
@@ -101,7 +102,8 @@ describe('visibility', () => {
 });
 
 describe('the narrow layout', () => {
-  test('shows no text smaller than 16 px, and larger text at its own size', async () => {
+  test('shows no text smaller than 16 px, and larger text at its own size',
+    {skipIn: {webkit: 'a viewport of 400 px: MiniBrowser\'s window is 447 px at the narrowest'}}, async () => {
     const page = await openTestPage(session, 'small_fonts_page');
     try {
       // The font size each control's text is drawn in; the list's rows once it is open.

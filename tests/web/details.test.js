@@ -5,7 +5,7 @@
 const assert = require('node:assert/strict');
 const {describe} = require('node:test');
 const {openProgram, programSession} = require('./page');
-const {test} = require('./session');
+const {CLIPBOARD, WEBKIT_PHONE, chromiumOnly, test} = require('./session');
 
 const picker = name => `input[role="combobox"][aria-label="${name}"]`;
 const DAY = picker('День рождения');
@@ -34,7 +34,7 @@ async function withControl(page, action) {
 }
 
 describe('the result text', () => {
-  test('the mouse selects in it, Ctrl+A selects it whole and Ctrl+C copies it', async () => {
+  test('the mouse selects in it, Ctrl+A selects it whole and Ctrl+C copies it', {skipIn: chromiumOnly(CLIPBOARD)}, async () => {
     const page = await openProgram(program);
     await showResult(page, '2000');
     const message = await (await page.$(MESSAGE)).evaluate(e => e.textContent);
@@ -57,7 +57,7 @@ describe('the result text', () => {
     await page.close();
   });
 
-  test('the red X and the prompt are no text to select', async () => {
+  test('the red X and the prompt are no text to select', {skipIn: chromiumOnly(CLIPBOARD)}, async () => {
     const page = await openProgram(program);
     await showResult(page, '2000');
     const selectable = await page.$$eval('.wf-label', labels => labels.map(
@@ -69,7 +69,7 @@ describe('the result text', () => {
   });
 });
 
-test('the day and the year, lists of numbers, ask a phone for its keyboard of digits; the month does not', async () => {
+test('the day and the year, lists of numbers, ask a phone for its keyboard of digits; the month does not', {skipIn: WEBKIT_PHONE}, async () => {
   const page = await openProgram(program, {width: 390, height: 844, isMobile: true, hasTouch: true});
   const modes = [];
   for (const selector of [DAY, MONTH, YEAR]) modes.push(await page.$eval(selector, e => e.inputMode));

@@ -5,7 +5,9 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {siteSession, test} = require('./session');
+const {CDP, chromiumOnly, siteSession, skipIn, test} = require('./session');
+
+skipIn(chromiumOnly(`which font draws each text, and the fonts' requests refused, which come over ${CDP}`));
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 // The fonts the windows name, and the font files the site gives for them (their own family names).

@@ -5,7 +5,8 @@
 const assert = require('node:assert/strict');
 const {launch, reportingBrowsers, test} = require('./session');
 
-test('a browser killed under a test is reported with its end and its last lines', async () => {
+test('a browser killed under a test is reported with its end and its last lines',
+  {skipIn: {webkit: 'each page has a WebKitWebDriver and a MiniBrowser of its own: there is no one browser to kill'}}, async () => {
   const session = await launch();
   try {
     const page = await session.newPage();

@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {after, before, describe} = require('node:test');
-const {serve, launch, test} = require('./session');
+const {SCRIPT_FIRST, serve, launch, test} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const GUIDE = fs.readFileSync(path.join(__dirname, '../../docs/web.md'), 'utf8');
@@ -93,7 +93,7 @@ describe('the policy', () => {
 });
 
 describe('served with those headers', () => {
-  test('the program works and its page refuses nothing; no page of another origin can frame it', async () => {
+  test('the program works and its page refuses nothing; no page of another origin can frame it', {skipIn: SCRIPT_FIRST}, async () => {
     const url = await served(SITE, headersFor('nginx'));
     const page = await session.newPage();
     await page.evaluateOnNewDocument(() => {

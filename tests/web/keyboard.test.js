@@ -5,7 +5,7 @@
 const assert = require('node:assert/strict');
 const {describe} = require('node:test');
 const {openProgram, programSession} = require('./page');
-const {test} = require('./session');
+const {CDP, engine, test} = require('./session');
 
 const LEAD_IN = 'Ваше магическое число - ';
 const program = programSession();
@@ -91,7 +91,7 @@ describe('the result window', () => {
     {name: 'a click on the button', press: page => page.click('button.wf-button.wf-control')},
   ];
   for (const way of ways) {
-    test(`takes the focus when ${way.name} shows it; Escape hides it and the focus goes back`, async () => {
+    test(`takes the focus when ${way.name} shows it; Escape hides it and the focus goes back`, async t => {
       const page = await openProgram(program);
       await yearAndBackToTheButton(page);
       assert.equal((await focused(page)).name, 'Узнайте ваше магическое число!');
@@ -99,10 +99,14 @@ describe('the result window', () => {
       assert.equal((await resultWindow(page)).visible, true);
       assert.equal((await focused(page)).window, 'Form2');
       // What a screen reader hears of the window that took the focus: the dialog, its caption and its message.
-      const frame = await page.evaluateHandle(() => document.activeElement);
-      const heard = await page.accessibility.snapshot({root: frame, interestingOnly: false});
-      assert.deepEqual({role: heard.role, name: heard.name, description: heard.description},
-        {role: 'dialog', name: 'Form2', description: (await resultWindow(page)).text});
+      if (engine === 'chromium') {
+        const frame = await page.evaluateHandle(() => document.activeElement);
+        const heard = await page.accessibility.snapshot({root: frame, interestingOnly: false});
+        assert.deepEqual({role: heard.role, name: heard.name, description: heard.description},
+          {role: 'dialog', name: 'Form2', description: (await resultWindow(page)).text});
+      } else {
+        t.diagnostic(`${engine}: what a screen reader hears is not checked: the accessibility tree comes only over ${CDP}`);
+      }
       // Tab and Enter leave it where it is: it has nothing to go to.
       await press(page, 'Tab');
       await press(page, 'Enter');

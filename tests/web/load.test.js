@@ -10,7 +10,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 const {after, before, describe} = require('node:test');
-const {serve, launch, test} = require('./session');
+const {engine, launch, programError, serve, skipIn, skipped, test} = require('./session');
+
+skipIn({webkit: 'requests intercepted, which WebDriver classic cannot'});
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const FAILED = 'Программа не запустилась.';
@@ -36,7 +38,7 @@ let url;
 before(async () => {
   server = await serve(SITE);
   url = `http://127.0.0.1:${server.address().port}/`;
-  session = await launch();
+  if (!skipped()) session = await launch();
 });
 
 after(async () => {
@@ -53,8 +55,10 @@ async function openPage(answer = () => null, prepare = null) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
-  page.on('pageerror', e => page.errors.push(e.message));
-  await page.setBypassServiceWorker(true);
+  page.on('pageerror', e => programError(e) === null || page.errors.push(programError(e)));
+  // Puppeteer cannot bypass Firefox's service workers; a fresh profile has none to bypass, and none of these
+  // loads gets as far as registering one.
+  if (engine !== 'firefox') await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', request => {
     const how = request.url().startsWith(url) ? answer(request) : null;
@@ -173,6 +177,7 @@ describe('a failed load', () => {
   // A host that serves the page at its folder's address without the slash (as nginx's `try_files $uri
   // $uri/index.html` does): every file the page names is looked for one folder up, and is not there.
   test('the page opened without the slash after its folder: the page says where to open it, and its button goes there',
+    {skipIn: {firefox: 'requests sent on to another address (continue with a url) never arrive in Firefox under puppeteer\'s WebDriver BiDi'}},
     async () => {
       const page = await openPage(r => {
         const address = new URL(r.url()).pathname;
@@ -212,9 +217,11 @@ describe('a failed load', () => {
 });
 
 describe('fonts that do not load', () => {
+  // The page's fonts by their files' kind: puppeteer's WebDriver BiDi tells no request's resource type.
+  const font = r => fileOf(r).endsWith('.woff2');
   const ways = [
-    {name: 'blocked', answer: r => r.resourceType() === 'font' && 'abort'},
-    {name: 'missing', answer: r => r.resourceType() === 'font' && {status: 404, contentType: 'text/plain', body: 'no'}},
+    {name: 'blocked', answer: r => font(r) && 'abort'},
+    {name: 'missing', answer: r => font(r) && {status: 404, contentType: 'text/plain', body: 'no'}},
   ];
   for (const way of ways) {
     test(`${way.name}: the program starts in a system font and works`, async () => {

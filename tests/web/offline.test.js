@@ -14,7 +14,9 @@ const path = require('node:path');
 const os = require('node:os');
 const {after, before, describe} = require('node:test');
 const {decodePng} = require('./png');
-const {serve, launch, test} = require('./session');
+const {CDP, chromiumOnly, launch, serve, skipIn, skipped, test} = require('./session');
+
+skipIn(chromiumOnly(`the service worker as a target and the network offline, which come over ${CDP}`));
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const DAMAGED_SITE = process.env.DAMAGED_SITE && path.resolve(process.env.DAMAGED_SITE);
@@ -23,7 +25,7 @@ const YEAR = 'input[role="combobox"][aria-label="Год рождения"]';
 let session;
 const servers = [];
 before(async () => {
-  session = await launch();
+  if (!skipped()) session = await launch();
 });
 after(async () => {
   await session?.close();

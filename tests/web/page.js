@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {after, afterEach, before} = require('node:test');
-const {launch, serve} = require('./session');
+const {engine, launch, serve, skipped} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const PAGES = path.resolve(process.env.PAGES || path.join(__dirname, '../../build-web/app/tests/web/pages'));
@@ -54,8 +54,10 @@ function programSession(permissions = []) {
   before(async () => {
     program.server = await serve(SITE);
     program.url = `http://127.0.0.1:${program.server.address().port}/`;
+    if (skipped()) return;
     program.session = await launch();
-    if (permissions.length) {
+    // Only Chromium grants them to a test (its tests that need them say so).
+    if (permissions.length && engine === 'chromium') {
       await program.session.browser.defaultBrowserContext().overridePermissions(program.url, permissions);
     }
   });

@@ -3,7 +3,10 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {before, describe, test} = require('node:test');
+const {before, describe} = require('node:test');
+const {PHONE, chromiumOnly, skipIn, skipped, test} = require('./session');
+
+skipIn(chromiumOnly(PHONE));
 const {decodePng} = require('./png');
 const {MAIN, RESULT, LEAD_IN, magicNumber, siteForTests, openProgram, frameOf, DAY, MONTH, YEAR, BUTTON, MAIN_X,
   RESULT_X, ERROR_BOX} = require('./program');
@@ -136,7 +139,7 @@ async function tour(viewport, each = async () => {}) {
 describe('narrow screens', () => {
   let desktop;
   before(async () => {
-    desktop = await tour(DESKTOP);
+    if (!skipped()) desktop = await tour(DESKTOP);
   });
 
   for (const {name, viewport} of NARROW) {

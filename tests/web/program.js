@@ -5,7 +5,7 @@
 
 const path = require('node:path');
 const {after, before} = require('node:test');
-const {serve, launch, watch} = require('./session');
+const {engine, serve, launch, skipped, watch} = require('./session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 
@@ -33,6 +33,7 @@ function siteForTests(folder = SITE) {
   before(async () => {
     server = await serve(folder);
     site.url = `http://127.0.0.1:${server.address().port}/`;
+    if (skipped()) return;
     session = await launch();
     site.browser = session.browser;
   });
@@ -47,14 +48,17 @@ function siteForTests(folder = SITE) {
 // what it asked for in page.requests.
 async function openProgram(browser, url, viewport) {
   const page = watch(await browser.newPage());
-  const requests = [];
-  page.on('request', r => requests.push(r.url()));
+  // WebDriver classic tells nothing of the page's requests, as puppeteer does.
+  const requests = engine === 'webkit' ? null : [];
+  // Firefox tells of data: URLs too, which fetch nothing.
+  if (requests) page.on('request', r => r.url().startsWith('data:') || requests.push(r.url()));
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
   // The picture comes a frame after the window, as a page's images do.
   await page.waitForFunction(() => document.querySelector('.wf-image canvas')?.width > 0);
-  page.requests = requests;
+  // What WebKit fetched for the page, as the page itself tells.
+  page.requests = requests || await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource').map(e => e.name)]);
   return page;
 }
 

@@ -1,5 +1,7 @@
 // A private session for the web build: a static server on 127.0.0.1 for the site folder, and a fresh
-// headless Chromium with its own profile, talking to nothing but that server.
+// browser with its own profile, talking to nothing but that server. ENGINE names the browser: chromium
+// (the default) and firefox through puppeteer-core, webkit through WebKitWebDriver (webkit.js), which gives
+// the part of puppeteer's Page the tests use on every engine.
 'use strict';
 
 const fs = require('node:fs');
@@ -56,15 +58,20 @@ function serve(site, transform) {
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+const ENGINES = ['chromium', 'firefox', 'webkit'];
+const engine = process.env.ENGINE || 'chromium';
+if (!ENGINES.includes(engine)) throw new Error(`ENGINE is ${engine}; it names one of ${ENGINES.join(', ')}`);
+
+// The executable of `variable`, or the first of `names` on PATH.
+function executable(variable, names) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       if (fs.existsSync(candidate)) return candidate;
     }
   }
-  throw new Error('no Chromium on PATH; set CHROMIUM to its executable');
+  throw new Error(`no ${names[0]} on PATH; set ${variable} to its executable`);
 }
 
 // How long one call into a page (a click, a key, an evaluation) may take, as long as a wait: a page's own
@@ -77,6 +84,15 @@ const TEST_TIMEOUT_MS = 90000;
 // Whether an error says that a page did not answer in time.
 const ranOut = e => e instanceof puppeteer.TimeoutError || /timed out/.test(e?.message);
 
+// What the page's program threw, from a page's 'pageerror': Firefox tells through it its own reports too
+// (a refusal of the page's policy, a font that did not download), which are none of the program's, and
+// names a thrown error with its type. Null for such a report.
+function programError(e) {
+  if (engine !== 'firefox') return e.message;
+  if (/^(Content-Security-Policy|downloadable font): /.test(e.message)) return null;
+  return e.message.replace(/^\w*Error: /, '');
+}
+
 // A page whose waits fail at once, with the cause, when it has died: crashed, closed, or its program threw
 // (the module stops there). Its program's errors are collected in page.errors.
 function watch(page) {
@@ -85,8 +101,10 @@ function watch(page) {
   const death = new Promise((resolve, reject) => { die = reject; });
   death.catch(() => {});
   page.on('pageerror', e => {
-    page.errors.push(e.message);
-    die(new Error(`the page's program threw: ${e.message}`));
+    const thrown = programError(e);
+    if (thrown === null) return;
+    page.errors.push(thrown);
+    die(new Error(`the page's program threw: ${thrown}`));
   });
   page.on('error', e => die(new Error(`the page crashed: ${e.message}`)));
   page.on('close', () => die(new Error('the page was closed')));
@@ -94,24 +112,52 @@ function watch(page) {
     const wait = page[name].bind(page);
     page[name] = (...args) => Promise.race([wait(...args), death]);
   }
+  // Puppeteer's WebDriver BiDi knows the space bar only by its character, the keypad's Enter by its code.
+  if (engine === 'firefox') {
+    for (const name of ['press', 'down', 'up']) {
+      const key = page.keyboard[name].bind(page.keyboard);
+      page.keyboard[name] = (k, ...rest) => key({Space: ' ', NumpadEnter: '\uE007'}[k] || k, ...rest);
+    }
+  }
   return page;
 }
 
-// A fresh Chromium in a profile of its own. A start that failed (before any test used it) is tried once
+// What a fresh Firefox asks for of the network on its own, turned off: the tests' pages reach nothing but
+// their server.
+const FIREFOX_PREFS = {
+  'app.update.enabled': false, 'browser.safebrowsing.malware.enabled': false,
+  'browser.safebrowsing.phishing.enabled': false, 'network.captive-portal-service.enabled': false,
+  'network.connectivity-service.enabled': false, 'extensions.getAddons.cache.enabled': false,
+  'datareporting.policy.dataSubmissionEnabled': false, 'toolkit.telemetry.enabled': false,
+  'browser.shell.checkDefaultBrowser': false, 'dom.push.enabled': false,
+};
+
+function startOptions(profile) {
+  if (engine === 'firefox') {
+    return {
+      browser: 'firefox', executablePath: executable('FIREFOX', ['firefox-esr', 'firefox']), headless: true,
+      userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS, extraPrefsFirefox: FIREFOX_PREFS,
+    };
+  }
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return {
+    executablePath: executable('CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome']), headless: true, args,
+    userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
+  };
+}
+
+// A fresh browser in a profile of its own. A start that failed (before any test used it) is tried once
 // more in a new profile, and says so; puppeteer's error carries what the browser wrote.
-async function startChromium() {
+async function startBrowser() {
   for (let attempt = 1; ; attempt++) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'magicnumber-chromium-'));
-    const args = [
-      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-    ];
-    // Chromium's sandbox refuses to run as root.
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), `magicnumber-${engine}-`));
     try {
-      const browser = await puppeteer.launch({
-        executablePath: chromiumPath(), headless: true, args, userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
-      });
+      const browser = engine === 'webkit' ? await require('./webkit').launch() : await puppeteer.launch(startOptions(profile));
       return {browser, profile};
     } catch (e) {
       fs.rmSync(profile, {recursive: true, force: true});
@@ -122,7 +168,7 @@ async function startChromium() {
 }
 
 async function launch() {
-  const {browser, profile} = await startChromium();
+  const {browser, profile} = await startBrowser();
   const ending = watchBrowser(browser);
   const pages = new Set();
   const newPage = async () => {
@@ -188,14 +234,32 @@ async function reportingBrowsers(fn) {
   }
 }
 
+// Why a test cannot run in this engine: `reasons` by engine, for one test or (skipIn) for every test of the
+// file that calls it, whose sessions then start no browser.
+let fileSkips = {};
+function skipIn(reasons) {
+  fileSkips = reasons;
+}
+const skipped = (reasons = {}) => reasons[engine] || fileSkips[engine];
+// The reasons of a test that only Chromium can run: what it needs, which the others' drivers do not give.
+const chromiumOnly = why => ({firefox: why, webkit: why});
+const CDP = 'Chromium\'s DevTools protocol';
+const PHONE = 'a phone emulated (a mobile viewport, touch, a device scale), which only Chromium\'s DevTools protocol does';
+const WEBKIT_PHONE = {webkit: 'a phone emulated (a mobile viewport, touch, a device scale), which WebKit\'s WebDriver does not do'};
+const SCRIPT_FIRST = {webkit: 'a script run before the page\'s own, which WebDriver classic cannot'};
+const CLIPBOARD = 'the clipboard read back, a permission only Chromium grants to a test';
+
 // The test in which a page stopped answering: the tests after it would each wait out their time on the same
 // fault, so they fail at once instead.
 let stuck;
 
 // node:test's test, with a limit for each test, and none started once a page has stopped answering.
+// `options.skipIn` gives the engines it cannot run in, each with the reason, which the skip prints.
 function test(name, options, fn) {
   if (typeof options === 'function') [options, fn] = [{}, options];
-  return nodeTest(name, {timeout: TEST_TIMEOUT_MS, ...options}, async t => {
+  const {skipIn: reasons, ...rest} = options;
+  const skip = skipped(reasons);
+  return nodeTest(name, {timeout: TEST_TIMEOUT_MS, ...rest, ...(skip ? {skip: `${engine}: ${skip}`} : {})}, async t => {
     if (stuck) throw new Error(`not run: a page stopped answering in "${stuck}"`);
     try {
       await reportingBrowsers(() => fn(t));
@@ -215,6 +279,7 @@ function siteSession(folder) {
   before(async () => {
     session.server = await serve(folder);
     session.url = `http://127.0.0.1:${session.server.address().port}/`;
+    if (skipped()) return;
     launched = await launch();
     session.browser = launched.browser;
   });
@@ -225,4 +290,4 @@ function siteSession(folder) {
   return session;
 }
 
-module.exports = {serve, launch, reportingBrowsers, siteSession, test, watch};
+module.exports = {CDP, CLIPBOARD, PHONE, SCRIPT_FIRST, WEBKIT_PHONE, chromiumOnly, engine, programError, serve, launch, reportingBrowsers, siteSession, skipIn, skipped, test, watch};

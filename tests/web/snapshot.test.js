@@ -12,7 +12,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {describe} = require('node:test');
-const {test} = require('./session');
+const {CDP, engine, programError, skipIn, test} = require('./session');
+
+skipIn({webkit: 'requests intercepted, which WebDriver classic cannot'});
 const {decodePng} = require('./png');
 const {SITE, DAY, siteForTests} = require('./program');
 
@@ -24,9 +26,10 @@ async function openPage(viewport, held) {
   const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
-  page.on('pageerror', e => page.errors.push(e.message));
+  page.on('pageerror', e => programError(e) === null || page.errors.push(programError(e)));
   await page.setViewport(viewport);
-  await page.setBypassServiceWorker(true);
+  // Puppeteer cannot bypass Firefox's service workers; a fresh profile has none to bypass.
+  if (engine !== 'firefox') await page.setBypassServiceWorker(true);
   if (held) {
     await page.setRequestInterception(true);
     const requests = [];
@@ -133,7 +136,7 @@ describe('the first window before the module runs', () => {
     });
   }
 
-  test('takes no input, says nothing to a screen reader, and gives way to one live window', async () => {
+  test('takes no input, says nothing to a screen reader, and gives way to one live window', {skipIn: {firefox: `the accessibility tree, which only ${CDP} gives`}}, async () => {
     const page = await openPage({width: 1024, height: 700}, true);
     // What each frame shows: how many windows are visible, from the first that shows one.
     await page.evaluateOnNewDocument(() => {
@@ -170,7 +173,7 @@ describe('the first window before the module runs', () => {
   });
 });
 
-test('with scripts off, the page shows no window that would never answer, only that it needs them', async () => {
+test('with scripts off, the page shows no window that would never answer, only that it needs them', {skipIn: {firefox: `scripts turned off, which puppeteer does over ${CDP} only`}}, async () => {
   const page = await openPage({width: 1024, height: 700}, false);
   await page.setJavaScriptEnabled(false);
   await page.goto(site.url);

@@ -14,8 +14,9 @@
 const assert = require('node:assert/strict');
 const os = require('node:os');
 const path = require('node:path');
-const {test} = require('node:test');
-const {siteSession} = require('./session');
+const {CDP, chromiumOnly, siteSession, skipIn, test} = require('./session');
+
+skipIn(chromiumOnly(`the page's heap and its counts, which come over ${CDP}`));
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../build-web/site'));
 const EVENTS = Number(process.env.WEB_SOAK_EVENTS || 2000);

@@ -4,7 +4,7 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {siteSession, test} = require('../../../tests/web/session');
+const {CDP, WEBKIT_PHONE, chromiumOnly, siteSession, test} = require('../../../tests/web/session');
 
 const SITE = path.resolve(process.env.SITE || path.join(__dirname, '../../../build-web/site-converter'));
 const VALUE = 'input[role="combobox"][aria-label="Temperature"]';
@@ -34,7 +34,8 @@ function column(page, root) {
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const COLUMN = ['From', 'field Celsius', 'To', 'field Fahrenheit', 'Temperature', 'field ', 'Convert'];
 
-test('on a phone each caption comes right before its field, whether above it or beside it', async () => {
+test('on a phone each caption comes right before its field, whether above it or beside it', {skipIn: WEBKIT_PHONE},
+  async () => {
   const page = await open(PHONE);
   assert.ok(await page.$('.wf-desktop.wf-narrow'), 'the narrow layout');
   assert.deepEqual(await column(page, '.wf-desktop:not(.wf-snapshot)'), COLUMN);
@@ -73,7 +74,8 @@ async function drawn(page, cdp) {
   return texts;
 }
 
-test('converts, says what is no temperature in a box, and draws each text in its shipped font', async () => {
+test('converts, says what is no temperature in a box, and draws each text in its shipped font',
+  {skipIn: chromiumOnly(`which font draws each text, which comes over ${CDP}`)}, async () => {
   const page = await open({width: 1024, height: 700});
   const cdp = await page.createCDPSession();
   await cdp.send('DOM.enable');

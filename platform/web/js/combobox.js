@@ -86,8 +86,8 @@ class WebComboBox extends WebControl {
   }
 
   setFont(font, color) {
-    applyFont(this.input, font, color);
-    applyFont(this.list, font, color);
+    applyFont(this.forms, this.input, font, color);
+    applyFont(this.forms, this.list, font, color);
     this.layoutList();
   }
 

@@ -41,7 +41,7 @@ class WebControl {
   setVisible(visible) { this.element.hidden = !visible; }
 
   setFont(font, color) {
-    applyFont(this.element, font, color);
+    applyFont(this.form.forms, this.element, font, color);
   }
 
   setAccessibleName(name) {

@@ -10,6 +10,8 @@
 const FRAME_BORDER = 1;
 const TITLE_HEIGHT = 30;
 const MIN_SCALE = 0.25;
+// The font size at which a font's line metrics are measured.
+const LINE_SAMPLE_SIZE = 1000;
 
 function el(tag, className, parent) {
   const e = document.createElement(tag);
@@ -25,9 +27,11 @@ function iconUrl(bytes) {
   return `data:image/x-icon;base64,${btoa(binary)}`;
 }
 
-// The font's size is kept apart as well: the narrow layout shows no text smaller than 16 px.
-function applyFont(element, font, color) {
+// The font's size is kept apart as well: the narrow layout shows no text smaller than 16 px. The line is
+// the one the layer measured for the font, so that every engine lays out the heights the windows have.
+function applyFont(forms, element, font, color) {
   element.style.font = font;
+  element.style.lineHeight = `${forms.lineHeight(font)}px`;
   element.style.color = color;
   element.style.setProperty('--wf-size', element.style.fontSize);
 }
@@ -74,6 +78,7 @@ class WebForms {
     this.narrow = false;
     this.measurer = el('span', 'wf-measure', this.desktop);
     this.lineHeights = new Map();
+    this.lineMetrics = new Map();
     this.context = document.createElement('canvas').getContext('2d');
     this.onResize = () => this.fitToViewport(true);
     window.addEventListener('resize', this.onResize);
@@ -127,22 +132,41 @@ class WebForms {
   }
 
   // Width and height of one line of `text`, measured on a canvas: laying out the page to measure it
-  // would cost a layout each time the windows grow. The line's height is the font's ascent and descent,
-  // as a line of the page has it; a browser without those measures lays out a sample once for each font.
+  // would cost a layout each time the windows grow.
   measure(font, text) {
     this.context.font = font;
-    const metrics = this.context.measureText(text);
-    let height = metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent;
-    if (!(height > 0)) {
-      height = this.lineHeights.get(font);
-      if (height === undefined) {
-        this.measurer.style.font = font;
+    const width = text.length ? this.context.measureText(text).width : 0;
+    return [Math.ceil(width), this.lineHeight(font)];
+  }
+
+  // The height of a line of `font` in px: its ascent and descent, each rounded to whole pixels, as
+  // Windows and Chromium lay out a line. An engine's own `line-height: normal` may round them otherwise or
+  // add the font's line gap, and a canvas may round a small font's metrics before they are read: they are
+  // measured once for each face at a size where that rounding does not count, and scaled. A browser
+  // without those measures lays out a sample.
+  lineHeight(font) {
+    let height = this.lineHeights.get(font);
+    if (height !== undefined) return height;
+    this.context.font = font;
+    const normal = this.context.font;
+    const px = /(\d*\.?\d+)px/;
+    const size = parseFloat((px.exec(normal) || [])[1]);
+    const face = normal.replace(px, `${LINE_SAMPLE_SIZE}px`);
+    let metrics = this.lineMetrics.get(face);
+    if (metrics === undefined) {
+      this.context.font = face;
+      const sample = this.context.measureText('Ag');
+      metrics = [sample.fontBoundingBoxAscent / LINE_SAMPLE_SIZE, sample.fontBoundingBoxDescent / LINE_SAMPLE_SIZE];
+      if (!(metrics[0] + metrics[1] > 0)) {
+        this.measurer.style.font = face;
         this.measurer.textContent = 'Ag';
-        height = this.measurer.getBoundingClientRect().height / this.scale;
-        this.lineHeights.set(font, height);
+        metrics = [this.measurer.getBoundingClientRect().height / this.scale / LINE_SAMPLE_SIZE, 0];
       }
+      this.lineMetrics.set(face, metrics);
     }
-    return [Math.ceil(text.length ? metrics.width : 0), Math.ceil(height)];
+    height = Math.round(size * metrics[0]) + Math.round(size * metrics[1]);
+    this.lineHeights.set(font, height);
+    return height;
   }
 
   createForm(target, owner) {
