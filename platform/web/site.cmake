@@ -69,12 +69,12 @@ function(platform_web_site target)
     set(parts ${work}/parts)
     set(site ${work}/site)
 
-    # The fonts: the layer's first. Each gives its preload, its load at start-up and, but for the layer's,
-    # its face.
+    # The fonts: the layer's first. Each gives its load at start-up and, but for the layer's, its face. None
+    # is preloaded: Chromium holds the first paint for a preloaded font, and the page's styles, in the page
+    # itself, ask for the fonts as soon as it is parsed.
     set(fonts "Tahoma;normal;${WINE_FONT_DIR}/tahoma.ttf;/usr/share/doc/fonts-wine/copyright;tahoma" ${ARG_FONT})
     list(LENGTH fonts count)
     math(EXPR last "${count} / 5 - 1")
-    set(PAGE_FONT_PRELOADS "")
     set(PAGE_FONT_LOADS "")
     set(PAGE_FONT_FACES "")
     set(font_args)
@@ -90,20 +90,17 @@ function(platform_web_site target)
         list(GET font 3 licence)
         list(GET font 4 licence_name)
         get_filename_component(stem "${file}" NAME_WE)
-        string(APPEND PAGE_FONT_PRELOADS
-            "<link rel=\"preload\" href=\"fonts/${stem}.woff2\" as=\"font\" type=\"font/woff2\" crossorigin>\n")
         platform_web_escape(js_family js "${family}")
         string(APPEND PAGE_FONT_LOADS "  document.fonts.load('${weight} 16px \"${js_family}\"'),\n")
         if(i GREATER 0)
             string(APPEND PAGE_FONT_FACES "@font-face { font-family: \"${family}\"; font-weight: ${weight}; "
-                "src: url(\"fonts/${stem}.woff2\") format(\"woff2\"); }\n")
+                "src: url(\"fonts/${stem}.woff2\") format(\"woff2\"); font-display: swap; }\n")
         endif()
         list(APPEND font_args --font "${file}=${family}")
         list(APPEND font_outputs ${parts}/fonts/${stem}.woff2)
         list(APPEND font_files ${file})
         list(APPEND licence_copies COMMAND ${CMAKE_COMMAND} -E copy ${licence} ${site}/fonts/COPYING.${licence_name})
     endforeach()
-    string(STRIP "${PAGE_FONT_PRELOADS}" PAGE_FONT_PRELOADS)
     string(STRIP "${PAGE_FONT_LOADS}" PAGE_FONT_LOADS)
 
     # The icons, under their own names, each with its size from its PNG header.

@@ -66,17 +66,22 @@ async function framed(framer, url) {
 }
 
 describe('the policy', () => {
-  test("the page's: its own files only, its inline script by its hash, no base and no form", () => {
-    const hashes = [...PAGE.matchAll(/<script>([\s\S]*?)<\/script>/g)]
+  test("the page's: its own files only, its inline script and styles by their hashes, no base and no form", () => {
+    const hashesOf = element => [...PAGE.matchAll(new RegExp(`<${element}>([\\s\\S]*?)</${element}>`, 'g'))]
       .map(m => `'sha256-${crypto.createHash('sha256').update(m[1]).digest('base64')}'`);
+    const hashes = hashesOf('script');
+    const styleHashes = hashesOf('style');
     assert.equal(hashes.length, 1);
+    assert.equal(styleHashes.length, 1);
+    assert.deepEqual(pagePolicy['style-src'], ["'self'", ...styleHashes]);
     assert.deepEqual(pagePolicy['default-src'], ["'none'"]);
     assert.deepEqual(pagePolicy['base-uri'], ["'none'"]);
     assert.deepEqual(pagePolicy['form-action'], ["'none'"]);
     assert.deepEqual(pagePolicy['script-src'], ["'self'", "'wasm-unsafe-eval'", ...hashes]);
     for (const [name, sources] of Object.entries(pagePolicy)) {
       for (const source of sources) {
-        assert.ok(["'self'", "'none'", "'wasm-unsafe-eval'", ...hashes].includes(source) || (name === 'img-src' && source === 'data:'),
+        assert.ok(["'self'", "'none'", "'wasm-unsafe-eval'", ...hashes, ...styleHashes].includes(source) ||
+          (name === 'img-src' && source === 'data:'),
           `${name} ${source}`);
       }
     }

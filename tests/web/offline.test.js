@@ -34,9 +34,16 @@ after(async () => {
 
 // A server whose folder the test sets: `server.site = folder`, or null for a server that is down;
 // `server.answer = request => ({status, headers})` answers the requests it chooses in the folder's place.
-async function movableServer(site) {
-  const state = {site};
-  const server = await serve(request => state.answer?.(request) || state.site);
+// `state.requests` counts the requests for each address. `cacheable` lets the browser keep what it is
+// sent (the test's server says no-store otherwise), as a static server's default headers do.
+async function movableServer(site, {cacheable = false} = {}) {
+  const state = {site, requests: new Map()};
+  const transform = cacheable ? (name, body, headers) => {
+    headers['Cache-Control'] = 'no-cache';
+    return body;
+  } : undefined;
+  const server = await serve(request => state.answer?.(request) || state.site, transform);
+  server.on('request', request => state.requests.set(request.url, (state.requests.get(request.url) || 0) + 1));
   state.url = `http://127.0.0.1:${server.address().port}/`;
   servers.push(server);
   return state;
@@ -90,6 +97,13 @@ function cached(page, url) {
 function sizesOf(folder, except) {
   return filesOf(folder).filter(name => name !== except).map(name => [name, fs.statSync(path.join(folder, name)).size]).sort();
 }
+
+// What a first visit's worker keeps at once: the files the page loaded (from what the load fetched). The
+// manifest's icons, which the browser fetches, are kept too where the server let the browser keep them
+// (not this server's no-store); the fonts' licences, and forms.css, which the page holds in itself, as
+// they are first asked for.
+const NOT_LOADED = /^(icons\/|fonts\/COPYING\.|forms\.css$)/;
+const keptAtOnce = folder => sizesOf(folder, 'sw.js').filter(([name]) => !NOT_LOADED.test(name));
 
 async function programWorks(page) {
   await page.waitForSelector('.wf-desktop:not(.wf-snapshot) > .wf-window:not([hidden])');
@@ -202,16 +216,40 @@ describe('offline', () => {
     const page = await newPage();
     await page.goto(server.url);
     await kept(page);
-    // The worker keeps every file of the site, as the folder holds it, and nothing else.
+    // The worker keeps what the page loaded, as the folder holds it, and nothing else; the rest of the
+    // site's files as they are first asked for.
+    assert.deepEqual(await cached(page, server.url), keptAtOnce(SITE));
+    const rest = sizesOf(SITE, 'sw.js').map(([name]) => name).filter(name => NOT_LOADED.test(name));
+    assert.ok(rest.length > 0);
+    await page.evaluate(names => Promise.all(names.map(name => fetch(name).then(r => r.arrayBuffer()))), rest);
     assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
 
     server.site = null;
+    assert.deepEqual(await page.evaluate(names => Promise.all(names.map(name => fetch(name).then(r => r.status))), rest),
+      rest.map(() => 200));
     await page.reload();
     assert.equal(await programWorks(page), true);
     // A visit of its own, at the page's other address, too.
     await page.goto(`${server.url}index.html`);
     assert.equal(await programWorks(page), true);
     assert.deepEqual(await page.evaluate(() => window.refused), []);
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('the first visit fetches each file once: the worker takes what the load fetched', async () => {
+    const server = await movableServer(SITE, {cacheable: true});
+    const page = await newPage();
+    await page.goto(server.url);
+    await kept(page);
+    assert.equal(await programWorks(page), true);
+    const twice = [...server.requests].filter(([, count]) => count > 1);
+    assert.deepEqual(twice, []);
+    // What the load fetched is what is kept, the page's files and whatever the browser fetched for the
+    // manifest alike.
+    const fetched = new Set([...server.requests.keys()].map(url => (url === '/' ? 'index.html' : url.slice(1))));
+    assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js').filter(([name]) => fetched.has(name)));
+    assert.deepEqual(keptAtOnce(SITE).filter(([name]) => !fetched.has(name)), []);
     assert.deepEqual(page.errors, []);
     await page.done();
   });
@@ -254,7 +292,7 @@ describe('what the worker keeps', () => {
       const page = await newPage();
       await page.goto(server.url);
       await kept(page);
-      assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+      assert.deepEqual(await cached(page, server.url), keptAtOnce(SITE));
       for (const site of [SITE, null]) {
         server.site = site;
         await page.goto(server.url);
@@ -279,7 +317,7 @@ describe('what the worker keeps', () => {
       await page.goto(server.url);
       await updated(page);
       assert.deepEqual((await cacheNames(page)).map(name => name.split(' ').pop()), [versionOf(SITE)]);
-      assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+      assert.deepEqual(await cached(page, server.url), keptAtOnce(SITE));
       server.site = null;
       await page.reload();
       assert.equal(await programWorks(page), true);
@@ -313,7 +351,7 @@ describe('what the worker keeps', () => {
       await page.goto(server.url);
       assert.equal(await programWorks(page), true);
       assert.notEqual(await page.title(), 'rewritten');
-      assert.deepEqual(await cached(page, server.url), sizesOf(SITE, 'sw.js'));
+      assert.deepEqual(await cached(page, server.url), keptAtOnce(SITE));
       server.site = null;
       await page.reload();
       assert.equal(await programWorks(page), true);

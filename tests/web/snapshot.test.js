@@ -151,7 +151,7 @@ describe('the first window before the module runs', () => {
     page.goto(site.url).catch(() => {});
     await page.waitForSelector('.wf-snapshot .wf-window');
     await page.evaluate(() => document.fonts.ready);
-    // A click on a field, keys, a Tab: nothing takes them.
+    // A click on a field, keys, a Tab: nothing in the copy takes them.
     await page.click('.wf-snapshot .wf-combobox-input');
     await page.keyboard.type('5');
     await page.keyboard.press('Tab');
@@ -166,8 +166,10 @@ describe('the first window before the module runs', () => {
     const frames = await page.evaluate(() => window.__frames);
     assert.ok(frames.length > 0 && frames.every(n => n === 1), `windows shown frame by frame: ${frames}`);
     assert.equal(await page.$$eval('.wf-window:not([hidden])', w => w.length), 1);
-    // The live window: its first field focused, showing what the program set, nothing of the keys before.
-    assert.deepEqual(await page.$eval(DAY, e => [e.value, document.activeElement === e]), ['Дата', true]);
+    // What was done to the copy is done on the live window now (early.test.js): the click on the first
+    // field, "5" typed into it, which completes to the fifth day, and Tab to the next field.
+    assert.deepEqual(await page.$eval(DAY, e => e.value), '5');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Месяц рождения');
     assert.deepEqual(page.errors, []);
     await page.done();
   });

@@ -169,6 +169,16 @@ class WebForms {
     return height;
   }
 
+  // The first window no other owns has shown: it stands where the page's copy of it stood. What the user
+  // did to the copy (Module.takeEarlyInput, given by the page, which stops recording when called) is done
+  // on it once the program's task that showed it is over, before any input that came later.
+  firstShown(form) {
+    const take = this.module.takeEarlyInput;
+    if (this.replayed || typeof take !== 'function') return;
+    this.replayed = true;
+    queueMicrotask(() => replayEarlyInput(take(), form.frame));
+  }
+
   createForm(target, owner) {
     const form = new WebForm(this, target, owner);
     this.forms.push(form);

@@ -251,6 +251,7 @@ class WebForm {
     this.visible = true;
     this.frame.hidden = false;
     this.forms.activate(this, true);
+    if (!this.owner) this.forms.firstShown(this);
   }
 
   hide() {

@@ -72,10 +72,33 @@ function showFailure(text, cause) {
   again.focus();
 }
 
+// The first visit hands the module it fetched to the service worker (sw.js), which would download it a
+// second time otherwise, and the list of the files the page loaded, which the worker keeps at once (the
+// rest, such as the fonts' licences, as they are first asked for): under a cache of this site's scope,
+// which the worker removes once it has kept the site. A page the worker serves has its files from it.
+const SCOPE = new URL('./', location.href).href;
+const HANDED_CACHE = `@PAGE_CACHE_PREFIX@ ${SCOPE} handed`;
+const HANDED_LIST = '.loaded';
+const handing = 'serviceWorker' in navigator && !navigator.serviceWorker.controller && typeof caches === 'object';
+let handedOver = Promise.resolve();
+function handOver(response) {
+  if (handing) handedOver = caches.open(HANDED_CACHE).then(cache => cache.put(CODE_FILE, response)).catch(() => {});
+}
+function handOverList() {
+  const names = new Set(['index.html']);
+  const manifest = document.querySelector('link[rel="manifest"]');
+  for (const url of performance.getEntriesByType('resource').map(e => e.name).concat(manifest ? [manifest.href] : [])) {
+    if (url.startsWith(SCOPE) && !url.includes('?')) names.add(url.slice(SCOPE.length));
+  }
+  const list = new Response(JSON.stringify([...names]), {headers: {'Content-Type': 'application/json'}});
+  return handedOver.then(() => caches.open(HANDED_CACHE)).then(cache => cache.put(HANDED_LIST, list)).catch(() => {});
+}
+
 function fetchCode() {
   const response = fetch(CODE_FILE, {credentials: 'same-origin'}).then(
     r => {
       if (!r.ok) throw new FileNotLoaded(CODE_FILE, r.status);
+      handOver(r.clone());
       return r;
     },
     error => {
@@ -118,11 +141,20 @@ function snapshotPainted() {
 }
 const fontsReady = snapshotPainted();
 
+// What the user did to the page's copy of the window before the program ran, recorded by the page's own
+// script from its first paint on: the program does it again on its own window once that shows.
+const takeEarlyInput = typeof self.takeEarlyInput === 'function' ? self.takeEarlyInput : () => [];
+
+// The program is running once its module is ready and its main has run (a task after the fonts' wait).
+let programStarted;
+const programRunning = new Promise(resolve => { programStarted = resolve; });
+
 function startProgram() {
   return @PAGE_EXPORT_NAME@({
     root: document.getElementById('program'),
     restart: startProgram,
     fontsReady,
+    takeEarlyInput,
     instantiateWasm(imports, receive) {
       compiledModule
         .then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
@@ -136,7 +168,7 @@ function startProgram() {
       if (!(toThrow && toThrow.name === 'ExitStatus')) showFailure(CRASHED, toThrow);
       throw toThrow;
     },
-  }).catch(error => showFailure(CRASHED, error));
+  }).then(() => fontsReady).then(() => setTimeout(programStarted, 0), error => showFailure(CRASHED, error));
 }
 
 // The deferred scripts have all run by now, the module's among them, or it failed to load.
@@ -152,7 +184,8 @@ document.addEventListener('DOMContentLoaded', () => {
 });
 
 // The service worker keeps the site's files for visits with no network (sw.js). It is registered once the
-// page has loaded, so that its own downloads never hold back the program's.
+// page has loaded and the program runs, so that its work never holds back the program's start, and it
+// takes what the load fetched rather than downloading it again.
 if ('serviceWorker' in navigator) {
   // A visit after the site changed is still served the version kept before, while the browser installs
   // the new one. If that takes over before the user has begun, the page loads again at once in the new
@@ -167,9 +200,12 @@ if ('serviceWorker' in navigator) {
   });
   // A page the worker serves asks it to check on its script once the page has its files (sw.js): the check
   // neither competes with the page's own downloads nor, where the site is gone, takes its files from it.
-  addEventListener('load', () => {
-    const worker = navigator.serviceWorker.controller;
-    if (worker) worker.postMessage('check');
-    else navigator.serviceWorker.register('sw.js').catch(error => console.warn(`No offline use: ${error}`));
-  });
+  const loaded = new Promise(resolve => addEventListener('load', resolve));
+  const worker = navigator.serviceWorker.controller;
+  if (worker) {
+    loaded.then(() => worker.postMessage('check'));
+  } else {
+    Promise.all([loaded, programRunning]).then(handOverList).then(() => navigator.serviceWorker.register('sw.js'))
+      .catch(error => console.warn(`No offline use: ${error}`));
+  }
 }

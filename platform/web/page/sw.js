@@ -22,30 +22,73 @@ async function sha256(bytes) {
 // breaks every later visit to it, the browser refusing to show it), nor an opaque redirect (status 0).
 const isFile = response => response.ok && !response.redirected;
 
-// A file is kept as the server has it and only if it is the listed one: a server caught halfway through
-// an update fails the install, and the version kept before stays whole. The page may be had only at the
-// folder's address (a host that redirects index.html there).
+// What the first visit's page handed over (start.js): the module it fetched, and the list of the files it
+// loaded (.loaded), until the install is over.
+const HANDED = `${CACHE_PREFIX}handed`;
+const HANDED_LIST = '.loaded';
+
+const isListed = async (response, hash) => await sha256(await response.clone().arrayBuffer()) === hash;
+
+// The addresses a file may be had at: the page also at the folder's (a host that redirects index.html there).
+const addressesOf = name => (name === 'index.html' ? [name, './'] : [name]);
+
+// The listed file as the browser already holds it, downloading nothing: the module the first visit's page
+// handed over, or what its HTTP cache kept of the page's load where the server let it (a copy from before
+// an update is not the listed file).
+async function alreadyHeld(name, hash) {
+  const candidates = [() => caches.match(name, {cacheName: HANDED})].concat(addressesOf(name).map(address =>
+    () => fetch(address, {cache: 'only-if-cached', mode: 'same-origin'}).catch(() => null)));
+  for (const candidate of candidates) {
+    const response = await candidate();
+    if (response && isFile(response) && await isListed(response, hash)) return response;
+  }
+  return null;
+}
+
+// A file is kept only if it is the listed one, as the browser holds it or else as the server has it: a
+// server caught halfway through an update fails the install, and the version kept before stays whole.
 async function keep(cache, name, hash) {
+  const held = await alreadyHeld(name, hash);
+  if (held) {
+    await cache.put(name, held);
+    return;
+  }
   let status;
-  for (const address of name === 'index.html' ? [name, './'] : [name]) {
+  for (const address of addressesOf(name)) {
     const response = await fetch(address, {cache: 'no-store'});
     status = response.redirected ? 'redirected' : `HTTP ${response.status}`;
     if (!isFile(response)) continue;
-    if (await sha256(await response.clone().arrayBuffer()) !== hash) throw new Error(`${name} is not the listed file`);
+    if (!await isListed(response, hash)) throw new Error(`${name} is not the listed file`);
     await cache.put(name, response);
     return;
   }
   throw new Error(`${name}: ${status}`);
 }
 
+// A file the browser already holds is kept; nothing is downloaded for it.
+async function keepIfHeld(cache, name, hash) {
+  const held = await alreadyHeld(name, hash);
+  if (held) await cache.put(name, held);
+}
+
 self.addEventListener('install', event => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
+    // After a first visit, the files its page loaded, and of the rest what the browser has already (the
+    // manifest's icons, where the server let it keep them): the others, which no page needs to run (the
+    // fonts' licences), are kept as they are first asked for. For an update, every file, so that the new
+    // version is whole.
+    const list = await caches.match(HANDED_LIST, {cacheName: HANDED});
+    const loaded = list ? new Set(await list.json().catch(() => [])) : null;
+    const files = Object.entries(SITE.files);
     try {
-      await Promise.all(Object.entries(SITE.files).map(([name, hash]) => keep(cache, name, hash)));
+      await Promise.all(files.map(([name, hash]) => (!loaded || loaded.has(name) ? keep(cache, name, hash) :
+        keepIfHeld(cache, name, hash))));
     } catch (error) {
       await caches.delete(CACHE);
       throw error;
+    } finally {
+      await caches.delete(HANDED);
     }
     // The new version takes over at once, not only once every page of the old one is closed.
     await self.skipWaiting();
