@@ -23,6 +23,8 @@ const SMALLEST_TEXT = 16;
 
 const site = siteForTests();
 const open = viewport => openProgram(site.browser, site.url, viewport);
+// The page's width: the viewport's, less the scroll bar a desktop browser shows beside a column taller than it.
+const pageWidth = page => page.evaluate(() => document.documentElement.clientWidth);
 
 // A tap on a touch screen, a click elsewhere; either scrolls the element into view first.
 async function press(page, target) {
@@ -180,7 +182,7 @@ describe('narrow screens', () => {
         const seen = await shown(page, [...STATES.start.map(([n, c, s]) => [n, c, s]), ['picture', MAIN, 'canvas'],
           ['frame', null, `.wf-window:has(${DAY})`]]);
         assert.equal(seen.frame.left, 0);
-        assert.equal(seen.frame.width, viewport.width);
+        assert.equal(seen.frame.width, await pageWidth(page));
         for (let i = 1; i < order.length; ++i) {
           assert.ok(seen[order[i]].top >= seen[order[i - 1]].bottom, `${order[i]} below ${order[i - 1]}`);
         }
@@ -188,7 +190,7 @@ describe('narrow screens', () => {
         for (const item of ['month picker', 'year picker', 'button']) {
           assert.equal(seen[item].width, seen['day picker'].width, item);
         }
-        assert.ok(seen['day picker'].width >= viewport.width - 2 * 24, `${seen['day picker'].width}`);
+        assert.ok(seen['day picker'].width >= await pageWidth(page) - 2 * 24, `${seen['day picker'].width}`);
         const picture = seen.picture;
         assert.ok(picture.width <= 701 && Math.abs(picture.width / picture.height - 701 / 521) < 0.01,
           `${picture.width}x${picture.height}`);
@@ -218,7 +220,7 @@ describe('narrow screens', () => {
             cut: label.scrollHeight > label.clientHeight + 1 || l.bottom > r.bottom};
         });
         assert.deepEqual({left: placed.left, right: placed.right, cut: placed.cut},
-          {left: 0, right: viewport.width, cut: false});
+          {left: 0, right: await pageWidth(page), cut: false});
         assert.ok(Math.abs(placed.top) < 1, `at ${placed.top}`);
         assert.ok(placed.text.startsWith(`${LEAD_IN}${magicNumber(31, 12, 1999)}. `), placed.text);
         assert.deepEqual(await sideways(page), {beyond: [], scrolled: 0});
@@ -368,18 +370,29 @@ describe('narrow screens', () => {
       await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       const corner = await page.$eval('.wf-image canvas',
         c => [...c.getContext('2d').getImageData(0, 0, 1, 1).data.slice(0, 3)]);
-      // The screenshot's clip is taken from the top of the page.
-      await page.evaluate(() => window.scrollTo(0, 0));
+      // The client area in the page's coordinates. Where the viewport's scroll bar lies over the page (a
+      // phone's), in one picture; where it takes a strip of the page's width, a screen at a time as the user
+      // scrolls through it: a picture beyond the viewport is laid out without that strip, wider than the
+      // user sees it.
       const client = await page.$(`${frameOf(MAIN)}/div[contains(@class, "wf-client")]`);
-      const clip = await client.boundingBox();
-      const image = decodePng(Buffer.from(await page.screenshot({type: 'png', clip, captureBeyondViewport: true})));
+      const box = await client.evaluate(e => {
+        const r = e.getBoundingClientRect();
+        return {x: r.left + scrollX, y: r.top + scrollY, width: r.width, bottom: r.bottom + scrollY};
+      });
       // The column's margins, 16 px on either side, less a pixel at their inner edge for the controls' borders.
       const margin = 15 * viewport.deviceScaleFactor;
       const off = [];
-      for (let y = 0; y < image.height; ++y) {
-        for (const x of [...Array(margin).keys(), ...Array.from({length: margin}, (_, i) => image.width - 1 - i)]) {
-          const c = image.at(x, y);
-          if (c[0] !== corner[0] || c[1] !== corner[1] || c[2] !== corner[2]) off.push(`${x},${y}: ${c}`);
+      const beside = await page.evaluate(() => window.innerWidth > document.documentElement.clientWidth);
+      const step = beside ? viewport.height : box.bottom - box.y;
+      for (let top = box.y; top < box.bottom; top += step) {
+        if (beside) await page.evaluate(y => window.scrollTo(0, y), top);
+        const clip = {x: box.x, y: top, width: box.width, height: Math.min(step, box.bottom - top)};
+        const image = decodePng(Buffer.from(await page.screenshot({type: 'png', clip, captureBeyondViewport: !beside})));
+        for (let y = 0; y < image.height; ++y) {
+          for (const x of [...Array(margin).keys(), ...Array.from({length: margin}, (_, i) => image.width - 1 - i)]) {
+            const c = image.at(x, y);
+            if (c[0] !== corner[0] || c[1] !== corner[1] || c[2] !== corner[2]) off.push(`${x},${top}+${y}: ${c}`);
+          }
         }
       }
       assert.deepEqual(off.slice(0, 5), []);

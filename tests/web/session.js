@@ -145,9 +145,10 @@ function startOptions(profile) {
   ];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
+  // Puppeteer hides a headless Chromium's scroll bars; the pages are tested with the bars a user sees.
   return {
     executablePath: executable('CHROMIUM', ['chromium', 'chromium-browser', 'google-chrome']), headless: true, args,
-    userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
+    ignoreDefaultArgs: ['--hide-scrollbars'], userDataDir: profile, protocolTimeout: PROTOCOL_TIMEOUT_MS,
   };
 }
 

@@ -46,7 +46,8 @@ class WebComboBox extends WebControl {
       if (!typed || !forms.dispatch(target, WebEvent.Typed, before, typed)) forms.dispatch(target, WebEvent.Edited, input.value);
     });
     input.addEventListener('keydown', e => this.keyDown(e));
-    input.addEventListener('blur', () => {
+    input.addEventListener('blur', e => {
+      if (e.relatedTarget === list) return;
       this.close();
       this.keyboard(true);
     });
@@ -62,8 +63,13 @@ class WebComboBox extends WebControl {
       if (this.list.hidden) this.open();
       else this.close();
     });
-    // A press on a row chooses it; the field keeps the focus.
-    list.addEventListener('pointerdown', e => e.preventDefault());
+    // A press on a row chooses it; the field keeps the focus. A press on the scroll bar drags its thumb or
+    // pages: the engine moves the focus to the list, which gives it straight back (at once, so the drag goes
+    // on).
+    list.addEventListener('pointerdown', e => {
+      if (!onScrollBar(e)) e.preventDefault();
+    });
+    list.addEventListener('focus', () => input.focus({preventScroll: true}));
     list.addEventListener('click', e => {
       const row = e.target.closest('[role="option"]');
       if (!row) return;

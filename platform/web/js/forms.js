@@ -36,6 +36,21 @@ function applyFont(forms, element, font, color) {
   element.style.setProperty('--wf-size', element.style.fontSize);
 }
 
+// Whether a press lands on its target's own scroll bar, beside or below the target's client area (the
+// desktop may be scaled). Such a press is the engine's: one whose default is prevented drags no thumb in
+// Firefox.
+function onScrollBar(e) {
+  const target = e.target;
+  if (!(target instanceof Element)) return false;
+  const box = target.getBoundingClientRect();
+  const scale = box.width / target.offsetWidth || 1;
+  const x = (e.clientX - box.left) / scale - target.clientLeft;
+  const y = (e.clientY - box.top) / scale - target.clientTop;
+  const beside = x >= target.clientWidth && x < target.offsetWidth - target.clientLeft;
+  const below = y >= target.clientHeight && y < target.offsetHeight - target.clientTop;
+  return (beside && target.scrollHeight > target.clientHeight) || (below && target.scrollWidth > target.clientWidth);
+}
+
 let nextElementId = 1;
 function uniqueId(prefix) {
   return `${prefix}-${nextElementId++}`;

@@ -71,7 +71,7 @@ class WebForm {
       // message's text selects in it, as on a web page.
       const onControl = e.target.closest('input, button:not(.wf-titlebutton)');
       const onText = e.target.closest(SELECTABLE_TEXT);
-      if (!onControl && !onText && this.frame.contains(document.activeElement) &&
+      if (!onControl && !onText && !onScrollBar(e) && this.frame.contains(document.activeElement) &&
           document.activeElement !== this.frame) {
         e.preventDefault();
       }
