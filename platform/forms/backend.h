@@ -10,13 +10,14 @@
 //   - a combo box's field: its text, the caret and the highlighted part (Text, SelStart, SelLength);
 //   - a form's visibility and activity, and its frame's place on the desktop (the user hides, activates
 //     and drags windows; the window manager adds the frame);
-//   - measured sizes (TextExtent, a combo box's Height), which only the toolkit knows.
+//   - measured sizes (a label's TextExtent, a combo box's LineHeight), which only the toolkit knows.
 // Every other value lives in the neutral class: a setter stores it and pushes it to the peer, which
 // keeps only what the toolkit needs to draw it. Where the user changes such a value through the toolkit
 // (the client area's size, the selected item), the peer reports it and the neutral class stores it.
 // A rule about what a control is lives in the neutral class too, decided once for every backend: whether
 // a label acts as a button (TLabel::ActsAsButton) is told to the peer (LabelPeer::SetActsAsButton), which
-// only presents it.
+// only presents it; a combo box's height follows from the line its peer measures (ComboBoxPeer::LineHeight)
+// and comes to the peer as its bounds.
 //
 // What a setter does. The neutral class calls a peer's setters; the user acts through the toolkit, and the
 // peer reports those actions. A setter is never reported back as a user's change, whatever the toolkit
@@ -40,7 +41,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -119,20 +119,14 @@ class ImagePeer : public ControlPeer {
 public:
     // By value: a backend that can keep the pixels themselves takes them over instead of copying them.
     virtual void SetPicture(Bitmap32 picture) = 0;
-    // Sets the picture `step` makes a step at a time: each call does a little more of the work, and the
-    // last gives the picture. This takes every step at once. A backend that draws a window before its
-    // picture, as a browser draws a page before its images, may take them once the window is on screen and
-    // spread them over its event loop; what a step throws there fails the start-up all the same
-    // (TApplication::StartupFailed).
-    virtual void DecodePicture(std::function<std::optional<Bitmap32>()> step) {
-        std::optional<Bitmap32> picture;
-        while (!(picture = step())) {
-        }
-        SetPicture(std::move(*picture));
-    }
+    // Asked once, when the control has a picture to decode, before its bounds: whether the peer takes the
+    // decoding's steps itself (TImage::DecodeStep), once the window is on screen and spread over its event
+    // loop, as a browser draws a page before its images. No: the control takes them all at once, and the
+    // picture comes through SetPicture either way.
+    virtual bool DecodesLater() { return false; }
 };
 
-// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex, FocusedByTab.
+// The user's actions go to TComboBox: CharacterTyped, TextEdited, SetItemIndex.
 class ComboBoxPeer : public ControlPeer {
 public:
     // The list's items; the list highlights none, and the field is empty.
@@ -154,12 +148,16 @@ public:
     virtual std::u16string Text() const = 0;
     virtual std::size_t SelStart() const = 0;
     virtual std::size_t SelLength() const = 0;
-    virtual std::int32_t Height() const = 0;
+    // A line of the field's font as the toolkit measures it, ascent and descent, in the form's pixels; the
+    // combo box sizes itself from it (the height in its bounds), and the peer shows the box that high.
+    virtual std::int32_t LineHeight() const = 0;
 };
 
 // A form's reports are of the window's state, whoever changed it: a client size the program set comes back
 // as TForm::ClientResized like one the user dragged (the form stores the same size again), a frame the
-// program moved as FrameChanged. Only CloseRequested is the user's alone.
+// program moved as FrameChanged. Only CloseRequested is the user's alone. Each activation is reported
+// (TForm::Activated); the toolkit gives the focus back to the control that had it, and which control gets
+// it when none had it (HasFocusedControl) is the form's to decide, which the peer applies (FocusControl).
 class FormPeer {
 public:
     virtual ~FormPeer() = default;
@@ -168,8 +166,13 @@ public:
     virtual void SetColor(TColor color) = 0;
     virtual void SetBorderStyle(TBorderStyle style) = 0;
     virtual void SetIcon(std::u16string_view resourceName) = 0;
-    // Focusable controls in the order Tab moves through them.
+    // Focusable controls in the order Tab moves through them. The peer reports Tab and Shift+Tab, with the
+    // control that has the focus (TForm::TabPressed), and leaves where they take the focus to the form.
     virtual void SetTabOrder(std::span<ControlPeer* const> controls) = 0;
+    // Whether one of the window's controls has the focus, or is to get it as the window becomes active.
+    virtual bool HasFocusedControl() const = 0;
+    // Gives the control the focus (its field, where it has one), where the form decides: by Tab, on activation.
+    virtual void FocusControl(ControlPeer& control) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool IsVisible() const = 0;

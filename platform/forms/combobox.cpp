@@ -21,6 +21,10 @@ bool WholeNumbersOnly(const std::vector<std::u16string>& items) {
 // every backend.
 std::u16string_view WithinMaxLength(std::u16string_view text) { return text.substr(0, TComboBox::MaxLength); }
 
+// The classic drop-down list's box: its font's line, a pixel of margin above and below it, and the 3-pixel
+// sunken frame (37 px for Tahoma 24, whose line is 29).
+std::int32_t BoxHeight(std::int32_t lineHeight) { return lineHeight + 2 * (1 + 3); }
+
 }  // namespace
 
 TComboBox::TComboBox(TForm& parent, const ComboBoxDescription& d)
@@ -73,6 +77,6 @@ void TComboBox::FocusedByTab() { peer_->SetSelection(0, peer_->Text().size()); }
 
 void TComboBox::FontChanged() { FitHeight(); }
 
-void TComboBox::FitHeight() { SetBounds(Left(), Top(), Width(), peer_->Height()); }
+void TComboBox::FitHeight() { SetBounds(Left(), Top(), Width(), BoxHeight(peer_->LineHeight())); }
 
 }  // namespace platform

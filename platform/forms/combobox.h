@@ -54,10 +54,11 @@ public:
     bool CharacterTyped(std::u16string_view textBeforeSelection, std::u16string_view typed);
     // The user changed the field's text in any other way (typing without a match, deleting, pasting).
     void TextEdited(std::u16string_view text);
-    // The focus came to the field by Tab or Shift+Tab: its whole text is highlighted, so that typing
-    // replaces it, as in the edit fields of Windows and of Qt.
-    void FocusedByTab();
     // The user choosing an item from the list, or stepping to one with the arrow keys, is SetItemIndex.
+
+    // Called by the form: the focus came to the field by Tab or Shift+Tab, or as by Tab. Its whole text is
+    // highlighted, so that typing replaces it, as in the edit fields of Windows and of Qt.
+    void FocusedByTab() override;
 
     backend::ControlPeer& Peer() const override;
 

@@ -71,6 +71,9 @@ private:
 class TWinControl : public TControl {
 public:
     std::int32_t TabOrder() const { return tabOrder_; }
+    // The focus came to the control by Tab or Shift+Tab, or as by Tab (a window's first focus). Most controls
+    // do nothing more.
+    virtual void FocusedByTab() {}
 
 protected:
     TWinControl(TForm& parent, const TRect& bounds, const std::optional<TFont>& font, std::int32_t tabOrder);

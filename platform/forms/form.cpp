@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/forms/application.h"
 #include "platform/forms/backend.h"
@@ -79,9 +80,26 @@ void TForm::FrameChanged() {
     if (CentreOnDesktop(peer_->Desktop(), frame.Width, frame.Height) != TPoint{frame.Left, frame.Top}) CentreFrame();
 }
 
-void TForm::FrameSettled() {
+void TForm::Activated() {
     FrameChanged();
     settling_ = false;
+    if (!peer_->HasFocusedControl()) TabPressed(nullptr, false);
+}
+
+void TForm::TabPressed(const backend::ControlPeer* focused, bool backwards) {
+    const std::vector<TWinControl*> order = TabOrdered();
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [focused](const TWinControl* control) { return &control->Peer() == focused; });
+    std::ptrdiff_t index = at != order.end() ? at - order.begin() : (backwards ? count : -1);
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        index = (index + (backwards ? count - 1 : 1)) % count;
+        TWinControl& next = *order[static_cast<std::size_t>(index)];
+        if (!next.Visible()) continue;
+        peer_->FocusControl(next.Peer());
+        next.FocusedByTab();
+        return;
+    }
 }
 
 void TForm::Hide() {
@@ -114,13 +132,18 @@ void TForm::InsertControl(TControl& control) {
 void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
 
 // Controls of equal TabOrder keep the order they were made in.
-void TForm::UpdateTabOrder() {
+std::vector<TWinControl*> TForm::TabOrdered() const {
     std::vector<TWinControl*> ordered;
     for (TControl* control : controls_) {
         if (auto* focusable = dynamic_cast<TWinControl*>(control)) ordered.push_back(focusable);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return ordered;
+}
+
+void TForm::UpdateTabOrder() {
+    const std::vector<TWinControl*> ordered = TabOrdered();
     std::vector<backend::ControlPeer*> peers;
     peers.reserve(ordered.size());
     for (TWinControl* control : ordered) peers.push_back(&control->Peer());

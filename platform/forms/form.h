@@ -10,9 +10,11 @@
 namespace platform {
 
 namespace backend {
+class ControlPeer;
 class FormPeer;
 }
 class TControl;
+class TWinControl;
 
 enum class TBorderStyle : std::uint8_t {
     bsSizeable,  // the user can resize it by dragging its frame
@@ -74,10 +76,17 @@ public:
     void CloseRequested();
     void ClientResized(std::int32_t width, std::int32_t height);
     void FrameChanged();
-    // The window has been activated: from now on only the user moves it.
-    void FrameSettled();
+    // The window has been activated: from now on only the user moves it. The toolkit gives the focus back to
+    // the control that had it; where none had it (the window's first activation), the first visible one in
+    // tab order gets it, as if by Tab.
+    void Activated();
+    // Tab or Shift+Tab (`backwards`) in the window, `focused` the peer of the control that has the focus, null
+    // for none: the focus goes to the next visible control in tab order, or the previous one, round from the
+    // last to the first; from none to the first, or the last. It comes as by Tab (TWinControl::FocusedByTab).
+    void TabPressed(const backend::ControlPeer* focused, bool backwards);
 
 private:
+    std::vector<TWinControl*> TabOrdered() const;
     void UpdateTabOrder();
     void CentreFrame();
 

@@ -2,34 +2,13 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-// The value types the forms, their backends and the picture decoder share; nothing here depends on
-// any other part of the layer.
+#include "platform/pixels/pixels.h"
+
+// The value types the forms and their backends share, over those they share with the picture decoder
+// (pixels/pixels.h).
 
 namespace platform {
-
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    bool operator==(const TRect&) const = default;
-};
-
-struct TPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    bool operator==(const TPoint&) const = default;
-};
-
-// Top-down rows, one 0xFFRRGGBB word per pixel (B,G,R,A bytes in memory on little-endian: QImage::Format_RGB32
-// and a 32-bit Windows DIB alike).
-struct Bitmap32 {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    std::vector<std::uint32_t> Pixels;
-};
 
 enum class SystemColor : std::uint8_t { BtnFace, ScrollBar, WindowText };
 

@@ -11,6 +11,7 @@ namespace platform {
 namespace backend {
 class ImagePeer;
 }
+class JpegDecoding;
 
 struct ImageDescription {
     std::int32_t Left = 0;
@@ -32,9 +33,17 @@ public:
     std::int32_t PictureWidth() const { return pictureWidth_; }
     std::int32_t PictureHeight() const { return pictureHeight_; }
 
+    // Called by a backend that decodes the picture later (ImagePeer::DecodesLater): one step of the work,
+    // true once the picture is drawn and nothing is left to do. A picture that cannot be decoded fails the
+    // start-up (TApplication::StartupFailed), as it does when decoded at once, and leaves nothing to do.
+    bool DecodeStep();
+
     backend::ControlPeer& Peer() const override;
 
 private:
+    bool Step();
+
+    std::unique_ptr<JpegDecoding> decoding_;
     std::int32_t pictureWidth_ = 0;
     std::int32_t pictureHeight_ = 0;
     std::unique_ptr<backend::ImagePeer> peer_;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "platform/forms/graphics.h"
+#include "platform/pixels/pixels.h"
 #include "platform/runtime/exceptions.h"
 
 namespace platform {

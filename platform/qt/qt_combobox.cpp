@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,18 +43,6 @@ public:
     }
 
 protected:
-    // After Qt's own handling, so that the control's rule decides what the field shows. The focus a window
-    // gives on its first activation counts as arriving by Tab, as a Win32 combo box highlights its text
-    // the first time it is focused; later activations give the field back as the user left it.
-    void focusInEvent(QFocusEvent* event) override {
-        QComboBox::focusInEvent(event);
-        const bool firstActivation = event->reason() == Qt::ActiveWindowFocusReason && !focusedBefore_;
-        focusedBefore_ = true;
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || firstActivation) {
-            comboBox_.FocusedByTab();
-        }
-    }
-
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == lineEdit() || watched == this) {
             if (event->type() == QEvent::KeyPress) {
@@ -85,7 +72,6 @@ private:
     }
 
     TComboBox& comboBox_;
-    bool focusedBefore_ = false;
 };
 
 class QtComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer, ComboWidget> {
@@ -168,10 +154,9 @@ public:
     std::size_t SelLength() const override {
         return static_cast<std::size_t>(widget_->lineEdit()->selectedText().size());
     }
-    // The classic drop-down list's field follows from its font: the font's line, a pixel of margin above and
-    // below it, and the 3-pixel sunken frame (37 px for Tahoma 24). Qt's own size hint is 32. In
+    // The line as Windows measures it, from which the box's height follows (Qt's own size hint is lower). In
     // device-independent pixels, which Qt scales with the density.
-    std::int32_t Height() const override { return WindowsLineHeight(widget_->font()) + 2 * (1 + 3); }
+    std::int32_t LineHeight() const override { return WindowsLineHeight(widget_->font()); }
 
 private:
     QLabel* label_ = nullptr;

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +9,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 #include "platform/forms/form.h"
 #include "platform/qt/qt_support.h"
@@ -20,8 +25,22 @@ public:
     FormWidget(TForm& form, bool owned) : form_(form), owned_(owned) {}
 
     bool Owned() const { return owned_; }
+    void SetTabOrder(std::span<backend::ControlPeer* const> controls) {
+        tabOrder_.assign(controls.begin(), controls.end());
+    }
 
 protected:
+    // Tab and Shift+Tab, from whichever control: the form decides where the focus goes.
+    bool focusNextPrevChild(bool next) override {
+        const QWidget* focus = QApplication::focusWidget();
+        const auto focused = std::find_if(tabOrder_.begin(), tabOrder_.end(), [focus](backend::ControlPeer* control) {
+            const QWidget* widget = WidgetOf(*control);
+            return focus != nullptr && (widget == focus || widget->isAncestorOf(focus));
+        });
+        form_.TabPressed(focused != tabOrder_.end() ? *focused : nullptr, !next);
+        return true;
+    }
+
     void closeEvent(QCloseEvent* event) override {
         // The form decides: the main form ends the application, any other one hides.
         event->ignore();
@@ -36,7 +55,7 @@ protected:
 
     bool event(QEvent* event) override {
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::WindowActivate) form_.FrameSettled();
+        if (event->type() == QEvent::WindowActivate) form_.Activated();
         return handled;
     }
 
@@ -48,6 +67,7 @@ protected:
 private:
     TForm& form_;
     bool owned_;
+    std::vector<backend::ControlPeer*> tabOrder_;
 };
 
 // A screen reader announces a window that comes up by its role: the main window is a frame, a window it
@@ -105,11 +125,18 @@ public:
         widget_.setWindowIcon(ResourceIcon(resourceName));
     }
 
+    // Qt's own chain as well, for the focus steps Qt takes by itself.
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override {
+        widget_.SetTabOrder(controls);
         for (std::size_t i = 1; i < controls.size(); ++i) {
             QWidget::setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
         }
     }
+
+    // Qt gives the window's focus widget the focus once the window is active, after WindowActivate.
+    bool HasFocusedControl() const override { return widget_.focusWidget() != nullptr; }
+    // Not as by Tab: what arriving so does, the form tells the control itself.
+    void FocusControl(backend::ControlPeer& control) override { WidgetOf(control)->setFocus(Qt::OtherFocusReason); }
 
     void Show() override {
         if (owner_ != nullptr) {

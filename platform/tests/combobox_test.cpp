@@ -121,6 +121,36 @@ INSTANTIATE_TEST_SUITE_P(Limit, ComboBoxTable,
              0}),
     RowName());
 
+// The box's height follows from its font's line: the line, a pixel of margin above and below it, and a
+// 3-pixel frame. Tahoma's line is its Windows ascent and descent (2049 and 423 of its 2048 units), each
+// rounded to pixels: 13 + 3 at 13 px, 24 + 5 at 24, 40 + 8 at 40. So when made, and when the font changes.
+struct HeightCase {
+    const char* name;
+    std::int32_t fontHeight;
+    std::int32_t boxHeight;
+};
+
+class ComboBoxHeight : public testing::TestWithParam<HeightCase> {};
+
+TEST_P(ComboBoxHeight, FollowsTheLineOfItsFont) {
+    const HeightCase& c = GetParam();
+    TForm form({.Caption = u"Список", .ClientWidth = 240, .ClientHeight = 160, .Font = {u"Tahoma", 13}});
+    TComboBox made(form, {.Left = 8, .Top = 8, .Width = 160, .Items = kMonthItems,
+                          .Font = TFont{u"Tahoma", c.fontHeight}});
+    TComboBox refitted(form, {.Left = 8, .Top = 80, .Width = 160, .Items = kMonthItems, .Font = TFont{u"Tahoma", 20}});
+    refitted.SetFont({u"Tahoma", c.fontHeight});
+    form.Show();
+    drive::ProcessEvents();
+    for (TComboBox* box : {&made, &refitted}) {
+        EXPECT_EQ(box->Height(), c.boxHeight);
+        EXPECT_EQ(drive::ShownBounds(*box).Height, c.boxHeight) << "the toolkit shows another height";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ComboBoxHeight,
+    testing::Values(HeightCase{"tahoma_13", 13, 24}, HeightCase{"tahoma_24", 24, 37}, HeightCase{"tahoma_40", 40, 56}),
+    RowName());
+
 // The program's own text for the field is cut to the limit too, whatever the toolkit does with it.
 TEST(ComboBoxLimit, TheProgramsTextIsCutAsAPasteIs) {
     TForm form({.Caption = u"Список", .ClientWidth = 240, .ClientHeight = 80, .Font = {u"Tahoma", 13}});

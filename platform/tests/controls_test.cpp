@@ -47,6 +47,49 @@ TEST_F(ControlList, TabGoesByTabOrderThenByCreationAndComesRound) {
     }
 }
 
+// The window's first activation gives the focus as Tab would: to the first visible control in tab order
+// (a button made first, a hidden field before it in tab order), whose text is then highlighted whole.
+class HiddenField : public TForm {
+public:
+    HiddenField() : TForm({.Caption = u"Начало", .ClientWidth = 300, .ClientHeight = 160, .Font = {u"Tahoma", 13}}) {
+        Hidden.SetVisible(false);
+        Show();
+        drive::ProcessEvents();
+    }
+    TButton Button{*this, {.Left = 8, .Top = 8, .Caption = u"кнопка", .TabOrder = 3}};
+    TComboBox Hidden{*this, {.Left = 8, .Top = 40, .Text = u"скрытое", .Items = {u"первый"}, .TabOrder = 0}};
+    TComboBox Field{*this, {.Left = 8, .Top = 80, .Text = u"Дата", .Items = {u"первый"}, .TabOrder = 1}};
+    TComboBox Second{*this, {.Left = 8, .Top = 120, .Text = u"Год", .Items = {u"первый"}, .TabOrder = 2}};
+};
+
+void ExpectWholeTextHighlighted(TComboBox& box, const char* how) {
+    EXPECT_TRUE(drive::HasFocus(box)) << how;
+    EXPECT_EQ(box.SelStart(), 0u) << how;
+    EXPECT_EQ(box.SelLength(), box.Text().size()) << how << ": as by Tab, the whole text highlighted";
+}
+
+TEST(FirstActivation, FocusesTheFirstVisibleControlInTabOrderAsTabDoes) {
+    HiddenField form;
+    ExpectWholeTextHighlighted(form.Field, "at the first activation");
+    EXPECT_FALSE(drive::HasFocus(form.Button));
+}
+
+// Tab and Shift+Tab go round the visible controls, past the hidden one, and a field they come to is
+// highlighted whole, the caret having stood at its end.
+TEST(TabKeys, GoRoundTheVisibleControlsBothWaysAndHighlightAFieldTheyComeTo) {
+    HiddenField form;
+    drive::PressKey(form.Field, "End");
+    drive::PressKey(form.Field, "Shift+Tab");
+    EXPECT_TRUE(drive::HasFocus(form.Button)) << "Shift+Tab from the first goes round to the last";
+    drive::PressKey(form.Button, "Tab");
+    ExpectWholeTextHighlighted(form.Field, "Tab from the last, round past the hidden field");
+    drive::PressKey(form.Field, "End");
+    drive::PressKey(form.Field, "Tab");
+    ExpectWholeTextHighlighted(form.Second, "Tab");
+    drive::PressKey(form.Second, "Shift+Tab");
+    ExpectWholeTextHighlighted(form.Field, "Shift+Tab");
+}
+
 TEST_F(ControlList, AnAlignedControlFollowsTheClientAreaAndTheOthersStay) {
     EXPECT_EQ(drive::ShownBounds(window->Image1), (TRect{0, 0, 300, 160}));
     window->SetClientSize(420, 250);

@@ -1,14 +1,10 @@
 #include <bit>
 #include <cstdint>
-#include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <emscripten/emscripten.h>
-
-#include "platform/forms/application.h"
 
 #include "platform/forms/button.h"
 #include "platform/forms/combobox.h"
@@ -96,7 +92,7 @@ private:
 
 class WebImagePeer final : public ControlPeerOf<backend::ImagePeer> {
 public:
-    explicit WebImagePeer(const backend::FormPeer& parent) : ControlPeerOf(parent, "Image") {}
+    WebImagePeer(TImage& image, const backend::FormPeer& parent) : ControlPeerOf(parent, "Image"), image_(image) {}
 
     // The canvas takes bytes in R, G, B, A order: each pixel's word is turned so in place, and the canvas
     // copies the bytes from the module's memory.
@@ -112,29 +108,21 @@ public:
 
     // As a browser draws a page's images: the window is painted first, its picture is decoded and drawn a
     // frame later (Decode comes back once the page has painted), a few milliseconds of steps in each task,
-    // so that the page answers the user in between. The program shows sooner, and a picture that cannot be
-    // decoded still fails the start-up through the same error report.
-    void DecodePicture(std::function<std::optional<Bitmap32>()> step) override {
-        step_ = std::move(step);
+    // so that the page answers the user in between. The program shows sooner; a picture that cannot be
+    // decoded still fails the start-up, through the control.
+    bool DecodesLater() override {
         element_.call<void>("decodeLater");
+        return true;
     }
 
     bool UserAction(WebEvent kind, const emscripten::val&, const emscripten::val&) override {
-        if (kind != WebEvent::Decode || !step_) return false;
+        if (kind != WebEvent::Decode) return false;
         const double until = emscripten_get_now() + kStepsMilliseconds;
-        try {
-            do {
-                if (std::optional<Bitmap32> picture = step_()) {
-                    step_ = nullptr;
-                    SetPicture(std::move(*picture));
-                    return false;
-                }
-            } while (emscripten_get_now() < until);
-            element_.call<void>("decodeNext");
-        } catch (...) {
-            step_ = nullptr;
-            Application->StartupFailed(std::current_exception());
-        }
+        do {
+            // Done, or failed: the start-up's failure may have taken the form, and this peer, with it.
+            if (image_.DecodeStep()) return false;
+        } while (emscripten_get_now() < until);
+        element_.call<void>("decodeNext");
         return false;
     }
 
@@ -142,7 +130,7 @@ private:
     // A task of the page's that runs longer than 50 ms holds back the user's input.
     static constexpr double kStepsMilliseconds = 4;
 
-    std::function<std::optional<Bitmap32>()> step_;
+    TImage& image_;
 };
 
 class WebComboBoxPeer final : public ControlPeerOf<backend::ComboBoxPeer> {
@@ -179,7 +167,7 @@ public:
     std::u16string Text() const override { return element_.call<std::u16string>("text"); }
     std::size_t SelStart() const override { return static_cast<std::size_t>(element_.call<double>("selStart")); }
     std::size_t SelLength() const override { return static_cast<std::size_t>(element_.call<double>("selLength")); }
-    std::int32_t Height() const override { return element_.call<std::int32_t>("height"); }
+    std::int32_t LineHeight() const override { return element_.call<std::int32_t>("lineHeight"); }
 
     // Typed: a character with the text in front of the caret or the highlighted part; true when the
     // list completed it, and the page types nothing itself.
@@ -187,7 +175,6 @@ public:
         if (kind == WebEvent::Typed) return comboBox_.CharacterTyped(a.as<std::u16string>(), b.as<std::u16string>());
         if (kind == WebEvent::Edited) comboBox_.TextEdited(a.as<std::u16string>());
         if (kind == WebEvent::Chosen) comboBox_.SetItemIndex(a.as<std::int32_t>());
-        if (kind == WebEvent::FocusedByTab) comboBox_.FocusedByTab();
         return false;
     }
 
@@ -206,8 +193,8 @@ std::unique_ptr<LabelPeer> CreateLabelPeer(TLabel& label, FormPeer& parent) {
 std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent) {
     return std::make_unique<web::WebButtonPeer>(button, parent);
 }
-std::unique_ptr<ImagePeer> CreateImagePeer(TImage&, FormPeer& parent) {
-    return std::make_unique<web::WebImagePeer>(parent);
+std::unique_ptr<ImagePeer> CreateImagePeer(TImage& image, FormPeer& parent) {
+    return std::make_unique<web::WebImagePeer>(image, parent);
 }
 std::unique_ptr<ComboBoxPeer> CreateComboBoxPeer(TComboBox& comboBox, FormPeer& parent) {
     return std::make_unique<web::WebComboBoxPeer>(comboBox, parent);

@@ -15,7 +15,7 @@ namespace platform::web {
     X(Typed)         /* a character typed into a field: the text before it, the character */ \
     X(Edited)        /* a field's text changed otherwise: the text */                        \
     X(Chosen)        /* a list's item chosen: its index */                                   \
-    X(FocusedByTab)  /* the focus came to a control by Tab or Shift+Tab */                 \
+    X(Tab)           /* Tab in a window: where the focus is in its tab order, Shift held */  \
     X(Dismissed)     /* a message box answered */
 
 enum class WebEvent {

@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/forms/form.h"
@@ -36,18 +38,29 @@ public:
     void SetIcon(std::u16string_view resourceName) override {
         element_.call<void>("setIcon", BytesView(backend::LoadResource(resourceName)));
     }
+    // The page's order holds the same controls as tabOrder_, in the same places.
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override {
         emscripten::val order = emscripten::val::array();
+        tabOrder_.clear();
         for (backend::ControlPeer* control : controls) {
-            if (const auto* web = dynamic_cast<const WebControlPeer*>(control)) order.call<void>("push", web->Element());
+            if (const auto* web = dynamic_cast<const WebControlPeer*>(control)) {
+                order.call<void>("push", web->Element());
+                tabOrder_.push_back(control);
+            }
         }
         element_.call<void>("setTabOrder", order);
     }
+    bool HasFocusedControl() const override { return element_.call<bool>("hasFocusedControl"); }
+    void FocusControl(backend::ControlPeer& control) override {
+        if (const auto* web = dynamic_cast<const WebControlPeer*>(&control)) {
+            element_.call<void>("focusControl", web->Element());
+        }
+    }
 
-    // Shown, the window is active at once: from now on only the user moves it.
+    // Shown, the window is active at once.
     void Show() override {
         element_.call<void>("show");
-        form_.FrameSettled();
+        form_.Activated();
     }
     void Hide() override { element_.call<void>("hide"); }
     bool IsVisible() const override { return element_["visible"].as<bool>(); }
@@ -65,8 +78,14 @@ public:
                 form_.FrameChanged();
                 break;
             case WebEvent::Activated:
-                form_.FrameSettled();
+                form_.Activated();
                 break;
+            case WebEvent::Tab: {
+                const auto at = a.as<std::int32_t>();
+                const bool inOrder = at >= 0 && static_cast<std::size_t>(at) < tabOrder_.size();
+                form_.TabPressed(inOrder ? tabOrder_[static_cast<std::size_t>(at)] : nullptr, b.as<bool>());
+                break;
+            }
             case WebEvent::Resized:
                 form_.ClientResized(a.as<std::int32_t>(), b.as<std::int32_t>());
                 form_.FrameChanged();
@@ -80,6 +99,7 @@ public:
 private:
     TForm& form_;
     emscripten::val element_;
+    std::vector<backend::ControlPeer*> tabOrder_;
 };
 
 }  // namespace

@@ -34,11 +34,14 @@ public:
     void SetBounds(const TRect& bounds) override {
         bounds_ = bounds;
         boundsGiven_ = true;
+        FitField();
         Place();
     }
 
+    // A new font sizes the field anew; it is fitted to the height given again.
     void SetFont(const TFont& font) override {
         ControlPeerOf::SetFont(font);
+        fitted_ = 0;
         FitField();
         Place();
     }
@@ -112,27 +115,8 @@ public:
         return end - start;
     }
 
-    // The box's height as the control shows it, in pixels at 96 dpi like the form's sizes.
-    std::int32_t Height() const override {
-        RECT rect{};
-        GetWindowRect(hwnd_, &rect);
-        return Unscale(rect.bottom - rect.top, form_.Dpi());
-    }
-
-    void FocusedByTab() override { comboBox_.FocusedByTab(); }
-
-    // The notifications come while the combo box is still at work on the message that caused them;
-    // the field is looked at once that message is done.
-    void Command(WORD) override {}
-
-private:
-    // At 96 dpi the control sizes its field from the font: the font's line, a pixel of margin above and
-    // below it, and the 3-pixel sunken frame (37 px for Tahoma 24). At another density the field is set
-    // so that the box is that height scaled: the control would size the field from the scaled font but
-    // keep margins and frame of the system's density (Wine's stay as at 96 dpi), a box too low for its line.
-    void FitField() {
-        const UINT dpi = form_.Dpi();
-        if (dpi == kDesignDpi) return;
+    // The line of the font at 96 dpi, as the form's sizes are: its ascent and descent as GDI measures them.
+    std::int32_t LineHeight() const override {
         const Font design(description_, kDesignDpi);
         const HDC dc = GetDC(hwnd_);
         const HGDIOBJ previous = SelectObject(dc, design.Handle());
@@ -140,9 +124,24 @@ private:
         GetTextMetricsW(dc, &metrics);
         SelectObject(dc, previous);
         ReleaseDC(hwnd_, dc);
-        const int wanted = Scale(metrics.tmHeight + 2 * (1 + 3), dpi);
-        // The field's height given and the one read back differ by a margin of the control's own (Wine's by
-        // 2): a second step corrects the first by what it finds.
+        return metrics.tmHeight;
+    }
+
+    // The notifications come while the combo box is still at work on the message that caused them;
+    // the field is looked at once that message is done.
+    void Command(WORD) override {}
+
+private:
+    // The closed box is made as high as the bounds say, scaled to the density. The control sizes its field
+    // from the font alone, and keeps margins and frame of the system's density (Wine's stay as at 96 dpi):
+    // at 96 dpi that is the height given already, at another a box too low for its line. The field's height
+    // given and the one read back differ by a margin of the control's own (Wine's by 2): a second step
+    // corrects the first by what it finds.
+    void FitField() {
+        if (bounds_.Height <= 0) return;
+        const int wanted = Scale(bounds_.Height, form_.Dpi());
+        if (wanted == fitted_) return;
+        fitted_ = wanted;
         auto field = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         for (int step = 0; step < 2; ++step) {
             RECT rect{};
@@ -319,6 +318,7 @@ private:
     HWND edit_ = nullptr;
     bool boundsGiven_ = false;
     RECT placed_{};
+    int fitted_ = 0;  // the closed box's height the field was last fitted to, in pixels
     std::int32_t rows_ = 8;
     int depth_ = 0;
     bool fieldMayHaveChanged_ = false;

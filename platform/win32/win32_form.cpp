@@ -126,7 +126,7 @@ void Win32FormPeer::SetIcon(std::u16string_view resourceName) {
 void Win32FormPeer::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
     tabOrder_.clear();
     for (backend::ControlPeer* control : controls) {
-        if (HWND window = WindowOf(*control)) tabOrder_.push_back(window);
+        if (HWND window = WindowOf(*control)) tabOrder_.emplace_back(window, control);
     }
 }
 
@@ -185,21 +185,13 @@ void Win32FormPeer::Invalidate(const TRect& area) {
     InvalidateRect(hwnd_, &rect, FALSE);
 }
 
+// The form decides where the focus goes.
 bool Win32FormPeer::HandleTab(HWND focus, bool backwards) {
     if (tabOrder_.empty()) return false;
-    const auto current = std::find_if(tabOrder_.begin(), tabOrder_.end(),
-                                      [focus](HWND control) { return control == focus || IsChild(control, focus); });
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    std::ptrdiff_t index = current != tabOrder_.end() ? current - tabOrder_.begin() : (backwards ? 0 : -1);
-    for (std::ptrdiff_t step = 0; step < count; ++step) {
-        index = (index + (backwards ? count - 1 : 1)) % count;
-        const HWND candidate = tabOrder_[static_cast<std::size_t>(index)];
-        if (IsWindowVisible(candidate) != FALSE && IsWindowEnabled(candidate) != FALSE) {
-            FocusControl(candidate);
-            if (Win32ControlPeer* control = ControlPeerOfWindow(candidate)) control->FocusedByTab();
-            return true;
-        }
-    }
+    const auto current = std::find_if(tabOrder_.begin(), tabOrder_.end(), [focus](const auto& control) {
+        return control.first == focus || IsChild(control.first, focus) != FALSE;
+    });
+    form_.TabPressed(current != tabOrder_.end() ? current->second : nullptr, backwards);
     return true;
 }
 
@@ -207,12 +199,12 @@ void Win32FormPeer::FocusControl(HWND control) {
     if (control != nullptr) SetFocus(control);
 }
 
-HWND Win32FormPeer::FirstInTabOrder() const {
-    const auto first = std::find_if(tabOrder_.begin(), tabOrder_.end(), [](HWND control) {
-        return IsWindowVisible(control) != FALSE && IsWindowEnabled(control) != FALSE;
-    });
-    return first != tabOrder_.end() ? *first : nullptr;
+bool Win32FormPeer::HasFocusedControl() const {
+    const HWND focus = GetFocus();
+    return focus != nullptr && IsChild(hwnd_, focus) != FALSE;
 }
+
+void Win32FormPeer::FocusControl(backend::ControlPeer& control) { FocusControl(WindowOf(control)); }
 
 void Win32FormPeer::PaintContent(HDC dc, const RECT& area) const {
     FillRect(dc, &area, brush_);
@@ -308,11 +300,11 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 const HWND focus = GetFocus();
                 if (focus != nullptr && IsChild(hwnd_, focus) != FALSE) savedFocus_ = focus;
             } else if (HIWORD(wParam) == 0) {
-                // Like a dialog: the control that had the focus gets it back, at first the first in tab order.
+                // Like a dialog: the control that had the focus gets it back; where none had it, the form decides.
                 const bool saved = savedFocus_ != nullptr && IsWindow(savedFocus_) != FALSE &&
                                    IsChild(hwnd_, savedFocus_) != FALSE && IsWindowVisible(savedFocus_) != FALSE;
-                FocusControl(saved ? savedFocus_ : FirstInTabOrder());
-                form_.FrameSettled();
+                if (saved) FocusControl(savedFocus_);
+                form_.Activated();
             }
             return 0;
         case WM_DISPLAYCHANGE:

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32_support.h"
@@ -29,6 +30,8 @@ public:
     void SetBorderStyle(TBorderStyle style) override;
     void SetIcon(std::u16string_view resourceName) override;
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override;
+    bool HasFocusedControl() const override;
+    void FocusControl(backend::ControlPeer& control) override;
     void Show() override;
     void Hide() override;
     bool IsVisible() const override;
@@ -61,7 +64,6 @@ private:
     void Paint();
     GraphicPeer* ClickableAt(POINT point) const;
     void FocusControl(HWND control);
-    HWND FirstInTabOrder() const;
     DWORD Style() const;
     void ApplyClientSize();
     void DpiChanged(UINT dpi, const RECT& suggested);
@@ -82,7 +84,7 @@ private:
     HBRUSH brush_ = nullptr;
     HICON icons_[2] = {nullptr, nullptr};
     std::vector<GraphicPeer*> graphics_;
-    std::vector<HWND> tabOrder_;
+    std::vector<std::pair<HWND, backend::ControlPeer*>> tabOrder_;
     HWND savedFocus_ = nullptr;
     GraphicPeer* pressed_ = nullptr;
     std::vector<const GraphicPeer*> pressesPosted_;

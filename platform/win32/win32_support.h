@@ -82,8 +82,6 @@ public:
     virtual LONG Role() const { return 0; }
     // A WM_COMMAND notification from the child window.
     virtual void Command(WORD /*code*/) {}
-    // The form's Tab has just given the child window the focus.
-    virtual void FocusedByTab() {}
     // The text colour for WM_CTLCOLOR*; none: the system's.
     virtual const Font* ControlFont() const { return nullptr; }
     // The form's density has changed: bounds and font again, at the new one.

@@ -176,7 +176,7 @@ class WebComboBox extends WebControl {
   text() { return this.input.value; }
   selStart() { return this.input.selectionStart; }
   selLength() { return this.input.selectionEnd - this.input.selectionStart; }
-  height() { return this.forms.measure(this.input.style.font, 'Ag')[1] + 8; }
+  lineHeight() { return this.forms.measure(this.input.style.font, 'Ag')[1]; }
 
   setAccessibleName(name) {
     super.setAccessibleName(name);

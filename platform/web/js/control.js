@@ -50,7 +50,6 @@ class WebControl {
   }
 
   // The focus came by Tab or Shift+Tab: what that does is the control's rule (a field highlights its text).
-  focusedByTab() { this.form.forms.dispatch(this.target, WebEvent.FocusedByTab); }
 
   destroy() {
     this.element.remove();

@@ -129,15 +129,11 @@ class WebForm {
         openWindowMenu(this);
         return;
       }
+      // Tab and Shift+Tab: the form decides where the focus goes (focusControl).
       if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
       e.preventDefault();
-      const order = this.tabOrder.filter(c => !c.focusElement.closest('[hidden]'));
-      if (!order.length) return;
-      const at = order.findIndex(c => c.focusElement === document.activeElement);
-      const step = e.shiftKey ? -1 : 1;
-      const next = at < 0 ? (e.shiftKey ? order.length - 1 : 0) : (at + step + order.length) % order.length;
-      order[next].focusElement.focus();
-      order[next].focusedByTab();
+      const at = this.tabOrder.findIndex(c => c.focusElement === document.activeElement);
+      forms.dispatch(target, WebEvent.Tab, at, e.shiftKey);
     });
   }
 
@@ -233,18 +229,20 @@ class WebForm {
     this.tabOrder = controls;
   }
 
-  // The control that had the focus gets it back; the first in tab order gets it as if by Tab, as the
-  // desktop's window highlights a field on its first activation.
+  // The control that had the focus gets it back; where none had it, the window holds the focus until the
+  // form gives it to a control (focusControl).
   restoreFocus() {
-    const order = this.tabOrder.map(c => c.focusElement);
-    if (this.lastFocus && order.includes(this.lastFocus)) {
-      this.lastFocus.focus({preventScroll: true});
-    } else if (this.tabOrder.length) {
-      this.tabOrder[0].focusElement.focus({preventScroll: true});
-      this.tabOrder[0].focusedByTab();
-    } else {
-      this.frame.focus({preventScroll: true});
-    }
+    if (this.hasFocusedControl()) this.lastFocus.focus({preventScroll: true});
+    else this.frame.focus({preventScroll: true});
+  }
+
+  hasFocusedControl() {
+    return this.lastFocus !== null && this.tabOrder.some(c => c.focusElement === this.lastFocus);
+  }
+
+  // Only in the active window: a window shown behind a message box leaves the focus in the box.
+  focusControl(control) {
+    if (this.forms.active === this) control.focusElement.focus({preventScroll: true});
   }
 
   show() {
