@@ -71,7 +71,7 @@ function(platform_web_site target)
 
     # The fonts: the layer's first. Each gives its load at start-up and, but for the layer's, its face. None
     # is preloaded: Chromium holds the first paint for a preloaded font, and the page's styles, in the page
-    # itself, ask for the fonts as soon as it is parsed.
+    # itself, ask for the fonts as soon as it is parsed (its inline script sooner, on a fast link).
     set(fonts "Tahoma;normal;${WINE_FONT_DIR}/tahoma.ttf;/usr/share/doc/fonts-wine/copyright;tahoma" ${ARG_FONT})
     list(LENGTH fonts count)
     math(EXPR last "${count} / 5 - 1")
