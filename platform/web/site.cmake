@@ -131,7 +131,8 @@ function(platform_web_site target)
     endforeach()
 
     # The program's resources (platform_add_resources on the target or a library it links), each a file of
-    # the site under its own name, preloaded beside the module and handed to it before main (start.js).
+    # the site under its own name, preloaded beside the module (but for icons) and handed to it before main
+    # (start.js).
     set(resource_files)
     set(PAGE_RESOURCES "")
     set(PAGE_RESOURCE_PRELOADS "")
@@ -157,7 +158,11 @@ function(platform_web_site target)
             platform_web_escape(js_file js "${file_name}")
             platform_web_escape(html_file html "${file_name}")
             string(APPEND PAGE_RESOURCES "  ['${js_name}', '${js_file}'],\n")
-            string(APPEND PAGE_RESOURCE_PRELOADS "<link rel=\"preload\" href=\"${html_file}\" as=\"fetch\" crossorigin>\n")
+            # An icon is not preloaded: it is small, and one more request at once would wait for one of
+            # HTTP/1.1's six connections, which the fonts need on a fast link before the first frame.
+            if(NOT file_name MATCHES "\\.ico$")
+                string(APPEND PAGE_RESOURCE_PRELOADS "<link rel=\"preload\" href=\"${html_file}\" as=\"fetch\" crossorigin>\n")
+            endif()
             list(APPEND resource_files ${file})
         endforeach()
         get_target_property(libraries ${linked} LINK_LIBRARIES)
