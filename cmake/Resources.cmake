@@ -1,6 +1,6 @@
 # Embeds files in `target` under resource names, for backend::LoadResource to find:
 # platform_add_resources(target NAME file NAME file ...). An icon (.ico) is the form's and the application's
-# icon by that name.
+# icon by that name. A web build keeps them as files of its site instead (platform_web_site).
 function(platform_add_resources target)
     set(pairs ${ARGN})
     if(WIN32)
@@ -21,25 +21,13 @@ function(platform_add_resources target)
         return()
     endif()
     if(EMSCRIPTEN)
-        # A source of byte arrays, written when the files change (cmake/embed-resources.cmake).
-        set(list "")
-        set(files)
+        # The files stay files of the site, fetched by the page beside the module and handed to it before
+        # main runs (platform_web_site): the module is smaller, and the page draws a picture of them sooner.
         while(pairs)
             list(POP_FRONT pairs name file)
             get_filename_component(path "${file}" ABSOLUTE)
-            string(APPEND list "${name} ${path}\n")
-            list(APPEND files "${path}")
+            set_property(TARGET ${target} APPEND PROPERTY PLATFORM_WEB_RESOURCES "${name}=${path}")
         endwhile()
-        set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
-        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt" CONTENT "${list}")
-        add_custom_command(OUTPUT "${output}"
-            COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt -DOUTPUT=${output}
-                -P ${PROJECT_SOURCE_DIR}/cmake/embed-resources.cmake
-            DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/embed-resources.cmake
-                "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt"
-            VERBATIM)
-        target_sources(${target} PRIVATE "${output}")
-        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
         return()
     endif()
     # Qt's resource system, under the prefix ":/".

@@ -14,6 +14,7 @@ namespace platform {
 
 TImage::TImage(TForm& parent, const ImageDescription& d)
     : TControl(parent, {d.Left, d.Top, d.Width, d.Height}, std::nullopt, d.Align),
+      pictureName_(d.Picture),
       peer_(backend::CreateImagePeer(*this, parent.Peer())) {
     if (!d.Picture.empty()) {
         decoding_ = std::make_unique<JpegDecoding>(backend::LoadResource(d.Picture));

@@ -32,6 +32,8 @@ public:
     // 0 until the picture has been decoded, which a backend may do once the window is on screen.
     std::int32_t PictureWidth() const { return pictureWidth_; }
     std::int32_t PictureHeight() const { return pictureHeight_; }
+    // The resource the picture comes from; empty for none.
+    const std::u16string& PictureName() const { return pictureName_; }
 
     // Called by a backend that decodes the picture later (ImagePeer::DecodesLater): one step of the work,
     // true once the picture is drawn and nothing is left to do. A picture that cannot be decoded fails the
@@ -43,6 +45,7 @@ public:
 private:
     bool Step();
 
+    std::u16string pictureName_;
     std::unique_ptr<JpegDecoding> decoding_;
     std::int32_t pictureWidth_ = 0;
     std::int32_t pictureHeight_ = 0;

@@ -8,7 +8,8 @@
 #   )
 #
 # makes the target `<target>_site`, part of `web_sites`: the folder <binary dir>/web/<target>/site with
-# index.html, start.js, forms.css, the module (<output name>.js and .wasm), fonts/ (each font cut to the
+# index.html, start.js, forms.css, the module (<output name>.js and .wasm), the program's resources
+# (platform_add_resources, each under its file's name), fonts/ (each font cut to the
 # characters the program shows, as WOFF2, with its licence as COPYING.<licence-name>), manifest.webmanifest
 # with icons/ (their sizes read from the PNGs), and sw.js, whose caches carry the target's name. The windows
 # of the first show are put into the page (scripts/web-snapshot), which needs the tests' puppeteer-core:
@@ -129,6 +130,53 @@ function(platform_web_site target)
             COMMAND ${CMAKE_COMMAND} -E copy ${icon_outputs} ${site}/icons/)
     endforeach()
 
+    # The program's resources (platform_add_resources on the target or a library it links), each a file of
+    # the site under its own name, preloaded beside the module (but for icons) and handed to it before main
+    # (start.js).
+    set(resource_files)
+    set(PAGE_RESOURCES "")
+    set(PAGE_RESOURCE_PRELOADS "")
+    set(pending ${target})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending linked)
+        if(NOT TARGET ${linked} OR linked IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${linked})
+        get_target_property(entries ${linked} PLATFORM_WEB_RESOURCES)
+        foreach(entry IN LISTS entries)
+            if(NOT entry)
+                continue()
+            endif()
+            string(FIND "${entry}" "=" equals)
+            string(SUBSTRING "${entry}" 0 ${equals} name)
+            math(EXPR start "${equals} + 1")
+            string(SUBSTRING "${entry}" ${start} -1 file)
+            get_filename_component(file_name "${file}" NAME)
+            platform_web_escape(js_name js "${name}")
+            platform_web_escape(js_file js "${file_name}")
+            platform_web_escape(html_file html "${file_name}")
+            string(APPEND PAGE_RESOURCES "  ['${js_name}', '${js_file}'],\n")
+            # An icon is not preloaded: it is small, and one more request at once would wait for one of
+            # HTTP/1.1's six connections, which the fonts need on a fast link before the first frame.
+            if(NOT file_name MATCHES "\\.ico$")
+                string(APPEND PAGE_RESOURCE_PRELOADS "<link rel=\"preload\" href=\"${html_file}\" as=\"fetch\" crossorigin>\n")
+            endif()
+            list(APPEND resource_files ${file})
+        endforeach()
+        get_target_property(libraries ${linked} LINK_LIBRARIES)
+        if(libraries)
+            list(APPEND pending ${libraries})
+        endif()
+    endwhile()
+    string(STRIP "${PAGE_RESOURCES}" PAGE_RESOURCES)
+    string(STRIP "${PAGE_RESOURCE_PRELOADS}" PAGE_RESOURCE_PRELOADS)
+    set(resource_copies)
+    if(resource_files)
+        set(resource_copies COMMAND ${CMAKE_COMMAND} -E copy ${resource_files} ${site}/)
+    endif()
+
     platform_web_escape(PAGE_TITLE html "${ARG_TITLE}")
     platform_web_escape(PAGE_DESCRIPTION html "${ARG_DESCRIPTION}")
     platform_web_escape(PAGE_NAME json "${ARG_TITLE}")
@@ -183,13 +231,14 @@ function(platform_web_site target)
         COMMAND ${CMAKE_COMMAND} -E copy ${parts}/${module}.wasm ${parts}/start.js ${page}/index.html ${page}/forms.css
             ${page}/manifest.webmanifest ${site}/
         ${icon_copies}
+        ${resource_copies}
         COMMAND ${CMAKE_COMMAND} -E copy ${font_outputs} ${site}/fonts/
         ${licence_copies}
         COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${PLATFORM_WEB_NODE_MODULES}
             ${PLATFORM_NODE} ${PROJECT_SOURCE_DIR}/scripts/web-snapshot ${site}
         COMMAND ${PLATFORM_NODE} ${PROJECT_SOURCE_DIR}/scripts/web-service-worker ${site} ${page}/sw.js
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-        DEPENDS ${target} ${parts}/${module}.wasm ${parts}/start.js ${icon_outputs} ${font_outputs}
+        DEPENDS ${target} ${parts}/${module}.wasm ${parts}/start.js ${icon_outputs} ${font_outputs} ${resource_files}
             ${page}/index.html ${page}/forms.css ${page}/manifest.webmanifest ${page}/sw.js
             ${PROJECT_SOURCE_DIR}/scripts/web-snapshot ${PROJECT_SOURCE_DIR}/scripts/web-service-worker
             ${PROJECT_SOURCE_DIR}/tests/web/session.js

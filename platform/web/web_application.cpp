@@ -4,18 +4,31 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/form.h"
 #include "platform/runtime/exceptions.h"
-#include "platform/web/web_resources.h"
 #include "platform/web/web_support.h"
 
 namespace platform::web {
 namespace {
 
-std::map<std::u16string, std::span<const std::uint8_t>, std::less<>>& Resources() {
-    static std::map<std::u16string, std::span<const std::uint8_t>, std::less<>> resources;
+// The program's files by resource name, as the page fetched them before main (start.js: `resources`, each
+// a Uint8Array, empty for a file that did not come), copied into the module's memory at the first use.
+std::map<std::u16string, std::vector<std::uint8_t>, std::less<>>& Resources() {
+    static std::map<std::u16string, std::vector<std::uint8_t>, std::less<>> resources = [] {
+        std::map<std::u16string, std::vector<std::uint8_t>, std::less<>> taken;
+        const emscripten::val given = emscripten::val::module_property("resources");
+        if (given.isUndefined()) return taken;
+        const emscripten::val names = emscripten::val::global("Object").call<emscripten::val>("keys", given);
+        const auto count = names["length"].as<unsigned>();
+        for (unsigned i = 0; i < count; ++i) {
+            const emscripten::val name = names[i];
+            taken.emplace(name.as<std::u16string>(), emscripten::convertJSArrayToNumberVector<std::uint8_t>(given[name]));
+        }
+        return taken;
+    }();
     return resources;
 }
 
@@ -50,10 +63,6 @@ public:
 };
 
 }  // namespace
-
-ResourceRegistration::ResourceRegistration(std::u16string_view name, std::span<const std::uint8_t> bytes) {
-    Resources().emplace(std::u16string(name), bytes);
-}
 
 }  // namespace platform::web
 

@@ -111,7 +111,7 @@ public:
     // so that the page answers the user in between. The program shows sooner; a picture that cannot be
     // decoded still fails the start-up, through the control.
     bool DecodesLater() override {
-        element_.call<void>("decodeLater");
+        element_.call<void>("decodeLater", image_.PictureName());
         return true;
     }
 

@@ -5,6 +5,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const {describe} = require('node:test');
 const {decodePng} = require('./png');
@@ -831,23 +832,42 @@ describe('scaling', () => {
   });
 });
 
+// The picture is a file of the site: the test build's cut-short picture, the site's file cut short, or
+// the file not there (fetched as nothing) end in the decoder's message, as a damaged embedded one did.
 describe('a damaged picture', () => {
-  test('start-up reports the decoder\'s message, shows no window and ends', {skip: !DAMAGED_SITE && 'no DAMAGED_SITE'},
-    async () => {
-      const damaged = await serve(DAMAGED_SITE);
-      const page = await site.browser.newPage();
-      const errors = [];
-      page.on('pageerror', e => errors.push(e.message));
-      await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
-      await page.waitForSelector('[role="alertdialog"]');
-      assert.deepEqual(await messageBox(page), {
-        caption: 'magicnumber', text: 'JPEG data is cut short.', stopIcon: true, buttons: ['OK'], focused: 'OK',
+  const PICTURE = path.join(program.SITE, 'background.jpg');
+  const cases = [
+    {name: 'the test build whose picture is cut short', site: () => DAMAGED_SITE, says: 'JPEG data is cut short.'},
+    {name: "the site's picture file cut short", change: folder => fs.writeFileSync(path.join(folder, 'background.jpg'),
+      fs.readFileSync(PICTURE).subarray(0, 6000)), says: 'JPEG data is cut short.'},
+    {name: "the site's picture file missing", change: folder => fs.rmSync(path.join(folder, 'background.jpg')),
+      says: 'Not a JPEG image: the data is empty.'},
+  ];
+  for (const {name, site: given, change, says} of cases) {
+    test(`${name}: start-up reports the decoder's message, shows no window and ends`,
+      {skip: given && !DAMAGED_SITE && 'no DAMAGED_SITE'}, async () => {
+        let folder = given && given();
+        if (change) {
+          folder = fs.mkdtempSync(path.join(os.tmpdir(), 'picture-'));
+          fs.cpSync(program.SITE, folder, {recursive: true});
+          change(folder);
+        }
+        const damaged = await serve(folder);
+        const page = await site.browser.newPage();
+        const errors = [];
+        page.on('pageerror', e => errors.push(e.message));
+        await page.goto(`http://127.0.0.1:${damaged.address().port}/`);
+        await page.waitForSelector('[role="alertdialog"]');
+        assert.deepEqual(await messageBox(page), {
+          caption: 'magicnumber', text: says, stopIcon: true, buttons: ['OK'], focused: 'OK',
+        });
+        assert.deepEqual((await windows(page)).filter(w => w.visible), []);
+        await page.keyboard.press('Enter');
+        assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
+        assert.deepEqual(errors, []);
+        await page.close();
+        damaged.close();
+        if (change) fs.rmSync(folder, {recursive: true, force: true});
       });
-      assert.deepEqual((await windows(page)).filter(w => w.visible), []);
-      await page.keyboard.press('Enter');
-      assert.match(await page.$eval('[role="status"]', n => n.textContent), /Программа завершена/);
-      assert.deepEqual(errors, []);
-      await page.close();
-      damaged.close();
-    });
+  }
 });

@@ -20,8 +20,10 @@ const {SITE, DAY, siteForTests} = require('./program');
 
 const site = siteForTests();
 
-// A page in a profile of its own. With `held`, its module is held back until `release()`: what the
-// page shows before the module runs.
+// A page in a profile of its own. With `held`, its module and its picture's file are held back until
+// `release()`: what the page shows before the module runs and before the picture came; with
+// `held === 'module'`, only the module.
+const PICTURE_FILE = 'background.jpg';
 async function openPage(viewport, held) {
   const context = await site.browser.createBrowserContext();
   const page = await context.newPage();
@@ -34,7 +36,8 @@ async function openPage(viewport, held) {
     await page.setRequestInterception(true);
     const requests = [];
     page.on('request', request => {
-      if (request.url().endsWith('/magicnumber.wasm')) requests.push(request);
+      const file = new URL(request.url()).pathname.slice(1);
+      if (file === 'magicnumber.wasm' || (held !== 'module' && file === PICTURE_FILE)) requests.push(request);
       else request.continue();
     });
     page.release = () => requests.splice(0).forEach(request => request.continue());
@@ -113,6 +116,38 @@ describe('the first window before the module runs', () => {
       assert.equal(difference(before, after), 'none');
     });
   }
+
+  // The picture's file comes sooner than the module: the copy shows it, at its own size and as the program
+  // draws it (the browser's decoder against libjpeg: a level or two apart at most).
+  test('the picture is in the copy as soon as its file has come, before the module', async () => {
+    const jpeg = fs.readFileSync(path.join(SITE, PICTURE_FILE));
+    // The frame header (SOF0 to SOF2) gives the picture's height, then its width.
+    let at = 2;
+    while (!(jpeg[at + 1] >= 0xc0 && jpeg[at + 1] <= 0xc2)) at += 2 + jpeg.readUInt16BE(at + 2);
+    const size = [jpeg.readUInt16BE(at + 7), jpeg.readUInt16BE(at + 5)];
+    const pixels = (page, selector) => page.$eval(selector, c => {
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const every = [];
+      for (let i = 0; i < data.length; i += 4 * 101) every.push(data[i], data[i + 1], data[i + 2]);
+      return {size: [c.width, c.height], every};
+    });
+    const held = await openPage({width: 1024, height: 700}, 'module');
+    held.goto(site.url).catch(() => {});
+    await held.waitForFunction(() => document.querySelector('.wf-snapshot .wf-image canvas')?.width > 0);
+    const copy = await pixels(held, '.wf-snapshot .wf-image canvas');
+    assert.deepEqual(copy.size, size);
+    held.release();
+    await held.waitForFunction(() => document.querySelector('.wf-window:not(.wf-owned) .wf-image canvas')?.width > 0 &&
+      !document.querySelector('.wf-snapshot'));
+    const drawn = await pixels(held, '.wf-window:not(.wf-owned) .wf-image canvas');
+    assert.deepEqual(held.errors, []);
+    await held.done();
+    assert.deepEqual(drawn.size, size);
+    const apart = copy.every.map((v, i) => Math.abs(v - drawn.every[i]));
+    assert.ok(Math.max(...apart) <= 8 && apart.reduce((a, b) => a + b, 0) / apart.length <= 2,
+      `the copy's picture is ${Math.max(...apart)} levels apart at most, ${apart.reduce((a, b) => a + b, 0) / apart.length} on average`);
+    assert.ok(new Set(copy.every).size > 16, 'the copy shows a picture, not a plain colour');
+  });
 
   // Where the picture will lie, the ground of the window as drawn once the picture has come: the bare
   // window's button face would show for as long as the module takes to load.

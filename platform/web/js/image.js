@@ -14,8 +14,11 @@ class WebImage extends WebControl {
     form.client.insertBefore(this.element, form.client.firstChild);
   }
 
-  // The picture is asked for once the page has painted the window: a frame, then a task after it.
-  decodeLater() {
+  // The picture is asked for once the page has painted the window: a frame, then a task after it. The
+  // canvas names its resource for the page's copy of the window, which the page draws it into from the
+  // file as soon as that comes (start.js).
+  decodeLater(name) {
+    this.canvas.dataset.picture = name;
     requestAnimationFrame(() => this.decodeNext());
   }
 

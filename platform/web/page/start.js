@@ -81,8 +81,10 @@ const HANDED_CACHE = `@PAGE_CACHE_PREFIX@ ${SCOPE} handed`;
 const HANDED_LIST = '.loaded';
 const handing = 'serviceWorker' in navigator && !navigator.serviceWorker.controller && typeof caches === 'object';
 let handedOver = Promise.resolve();
-function handOver(response) {
-  if (handing) handedOver = caches.open(HANDED_CACHE).then(cache => cache.put(CODE_FILE, response)).catch(() => {});
+function handOver(file, response) {
+  if (!handing) return;
+  const before = handedOver;
+  handedOver = caches.open(HANDED_CACHE).then(cache => cache.put(file, response)).catch(() => {}).then(() => before);
 }
 function handOverList() {
   const names = new Set(['index.html']);
@@ -98,7 +100,7 @@ function fetchCode() {
   const response = fetch(CODE_FILE, {credentials: 'same-origin'}).then(
     r => {
       if (!r.ok) throw new FileNotLoaded(CODE_FILE, r.status);
-      handOver(r.clone());
+      handOver(CODE_FILE, r.clone());
       return r;
     },
     error => {
@@ -108,7 +110,49 @@ function fetchCode() {
   return response.then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
 }
 
+// The program's resources (its pictures and icons), files of the site fetched beside the module: by
+// resource name, their bytes, which the module takes before its main runs. One that did not come is
+// empty, and fails where the program uses it, as a damaged one would.
+const RESOURCES = [
+  @PAGE_RESOURCES@
+];
+function fetchResources() {
+  return Promise.all(RESOURCES.map(([name, file]) => fetch(file, {credentials: 'same-origin'})
+    .then(r => {
+      if (!r.ok) throw new FileNotLoaded(file, r.status);
+      handOver(file, r.clone());
+      return r.arrayBuffer();
+    })
+    .then(bytes => new Uint8Array(bytes), error => {
+      console.error(`The program's file ${file} did not load: ${error.message || error}`);
+      return new Uint8Array(0);
+    })
+    .then(bytes => {
+      drawCopyPicture(name, bytes);
+      return [name, bytes];
+    })))
+    .then(Object.fromEntries);
+}
+
+// The page's copy of the window shows a picture as soon as its file is here, drawn by the browser: the
+// program's window draws its own once the module runs. The copy keeps its ground colour around it (in the
+// narrow layout the picture no longer fills the window), as does a file the browser cannot decode.
+function drawCopyPicture(name, bytes) {
+  if (!bytes.length || typeof createImageBitmap !== 'function') return;
+  for (const canvas of document.querySelectorAll('.wf-snapshot .wf-image canvas')) {
+    if (canvas.dataset.picture !== name) continue;
+    createImageBitmap(new Blob([bytes])).then(bitmap => {
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      canvas.style.width = `${bitmap.width}px`;
+      canvas.style.height = `${bitmap.height}px`;
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+    }).catch(() => {});
+  }
+}
+
 let compiledModule = null;
+let resourcesLoaded = null;
 if (location.protocol === 'file:') {
   // The browser gives a file:// page none of its files to fetch.
   showFailure(FILE_PAGE);
@@ -116,6 +160,7 @@ if (location.protocol === 'file:') {
   showFailure(NO_WEBASSEMBLY);
 } else {
   compiledModule = fetchCode();
+  resourcesLoaded = fetchResources();
   compiledModule.catch(error => showFailure(codeFailure(error), error));
 }
 
@@ -150,14 +195,18 @@ let programStarted;
 const programRunning = new Promise(resolve => { programStarted = resolve; });
 
 function startProgram() {
-  return @PAGE_EXPORT_NAME@({
+  const options = {
     root: document.getElementById('program'),
     restart: startProgram,
     fontsReady,
     takeEarlyInput,
+    resources: {},
     instantiateWasm(imports, receive) {
-      compiledModule
-        .then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+      Promise.all([compiledModule, resourcesLoaded])
+        .then(([module, resources]) => WebAssembly.instantiate(module, imports).then(instance => {
+          Object.assign(options.resources, resources);
+          receive(instance, module);
+        }))
         .catch(error => showFailure(codeFailure(error), error));
       return {};
     },
@@ -168,7 +217,8 @@ function startProgram() {
       if (!(toThrow && toThrow.name === 'ExitStatus')) showFailure(CRASHED, toThrow);
       throw toThrow;
     },
-  }).then(() => fontsReady).then(() => setTimeout(programStarted, 0), error => showFailure(CRASHED, error));
+  };
+  return @PAGE_EXPORT_NAME@(options).then(() => fontsReady).then(() => setTimeout(programStarted, 0), error => showFailure(CRASHED, error));
 }
 
 // The deferred scripts have all run by now, the module's among them, or it failed to load.
