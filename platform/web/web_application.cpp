@@ -96,19 +96,9 @@ void ShowNativeMessageBox(const MessageBoxRequest& request, std::function<void()
                            request.Language, answer->TargetId());
 }
 
-// JavaScript's own case mapping, Unicode's and the same in every locale, character by character as the other
-// backends map case: mapping the whole string would make a final capital sigma "ς" by its context.
+// The page's case mapping (forms.js: lowerCase), a character at a time as the other backends map case.
 std::u16string LowerCase(std::u16string_view text) {
-    std::u16string lower;
-    lower.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
-        const std::size_t length = pair ? 2 : 1;
-        lower += emscripten::val(std::u16string(text.substr(i, length))).call<std::u16string>("toLowerCase");
-        i += length;
-    }
-    return lower;
+    return emscripten::val::module_property("lowerCase")(std::u16string(text)).as<std::u16string>();
 }
 
 std::span<const std::uint8_t> LoadResource(std::u16string_view name) {

@@ -149,10 +149,13 @@ class WebComboBox extends WebControl {
   }
 
   rowHeight() {
-    return this.forms.measure(this.list.style.font || '16px sans-serif', 'Ag')[1];
+    return this.forms.measure(this.list.style.font, 'Ag')[1];
   }
 
+  // The list's height is laid out once its font is set (setFont): a row measured in a font no control
+  // uses would cost the browser that font's set-up.
   layoutList() {
+    if (!this.list.style.font) return;
     const rows = Math.min(this.rows, Math.max(1, this.items.length));
     this.list.style.height = `${rows * this.rowHeight() + 2}px`;
     this.list.style.setProperty('--wf-rows', String(rows));

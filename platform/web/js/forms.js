@@ -306,6 +306,11 @@ Module.startForms = root => {
   return Module.forms;
 };
 
+// JavaScript's own case mapping, Unicode's and the same in every locale, a character (a code point) at a
+// time as the other backends map case: the whole string at once would make a final capital sigma "ς" by
+// its context. One call from the module for the whole text.
+Module.lowerCase = text => Array.from(text, c => c.toLowerCase()).join('');
+
 // The module's own file name, for the application's title; a query or a fragment is no part of it. A
 // module not loaded by a script element has none.
 Module.scriptUrl = (typeof _scriptDir === 'string' ? _scriptDir : '').replace(/[?#].*$/, '');
