@@ -149,7 +149,7 @@ class WebComboBox extends WebControl {
   }
 
   rowHeight() {
-    return this.forms.measure(this.list.style.font, 'Ag')[1];
+    return this.forms.lineHeight(this.list.style.font);
   }
 
   // The list's height is laid out once its font is set (setFont): a row measured in a font no control
@@ -179,7 +179,7 @@ class WebComboBox extends WebControl {
   text() { return this.input.value; }
   selStart() { return this.input.selectionStart; }
   selLength() { return this.input.selectionEnd - this.input.selectionStart; }
-  lineHeight() { return this.forms.measure(this.input.style.font, 'Ag')[1]; }
+  lineHeight() { return this.forms.lineHeight(this.input.style.font); }
 
   setAccessibleName(name) {
     super.setAccessibleName(name);
